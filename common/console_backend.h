@@ -1,0 +1,52 @@
+// What the console asks of its two backends: the stream (no terminal) and the terminal.
+#pragma once
+
+#include <string>
+
+#include "screen.h"
+
+// --- stream backend -----------------------------------------------------------------------
+
+// Standard output takes the rows that leave the screen; standard input gives the keys.
+void stream_open(int in_fd, int out_fd);
+
+// Writes the rows that have departed from the screen, and forgets them.
+void stream_show(Screen& screen);
+
+// The next key byte of standard input: a line feed, or carriage return and line feed, is one
+// Enter (13). -1 when the input has ended, -2 when a signal interrupted the wait.
+int stream_read_byte();
+
+// Writes the departed rows and then the rows still on the screen, down to the last non-blank.
+void stream_close(Screen& screen);
+
+// --- terminal backend ---------------------------------------------------------------------
+
+// Standard input and output are terminals and TERM names one that can address its cursor.
+bool terminal_usable();
+
+// Takes the terminal over as the window, titled title.
+void terminal_open(const std::string& title);
+
+// Shows the screen's changed rows and the cursor; the view follows the cursor on a terminal
+// smaller than 80x25. Clears the screen's dirty marks and drops its departed rows.
+void terminal_show(Screen& screen);
+
+// A typed character, waiting at most wait_ms (-1: as long as it takes); -1 when none came or a
+// signal interrupted the wait. View keys (arrows, Page, Home, End) and resizes are handled here
+// and give nothing. Ctrl+C arrives as 3.
+int terminal_read_key(Screen& screen, int wait_ms);
+
+void terminal_beep();
+
+// Marks the window inactive (title and a status line read "(Inactive TITLE)") and waits until
+// the operator closes it with any key, or a signal ends the wait.
+void terminal_wait_inactive(Screen& screen, const std::string& title);
+
+// Shows the run-time error stop in a box with a stop mark and an OK button, and waits for
+// Enter, Space or Esc (or a signal).
+void terminal_error_box(Screen& screen, const std::string& line1, const std::string& line2);
+
+// Gives the terminal back as it was found and prints the screen's rows, down to the last
+// non-blank one, on the normal screen. Safe to call more than once.
+void terminal_close(const Screen& screen);

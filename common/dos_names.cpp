@@ -1,0 +1,219 @@
+// File names as the programs write them, found on the host.
+#include "dos_names.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+#include "host_errors.h"
+#include "short_text.h"
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+bool path_exists(const std::string& path) {
+  struct stat st;
+  return stat(path.empty() ? "." : path.c_str(), &st) == 0;
+}
+
+// The entry of directory dir (a prefix ending in '/', or empty) that matches component: exact
+// first, else the case-insensitive match that sorts first. Empty when there is none.
+std::string find_component(const std::string& dir, const std::string& component) {
+  if (component == "." || component == "..") return component;
+  if (path_exists(dir + component)) return component;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return {};
+  std::string best;
+  while (dirent* e = readdir(d)) {
+    std::string_view entry = e->d_name;
+    if (same_ignoring_case(entry, component) && (best.empty() || entry < best)) {
+      best = entry;
+    }
+  }
+  closedir(d);
+  return best;
+}
+
+std::vector<std::string> split_components(std::string_view path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (c == '/' || c == '\\') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// Splits an 8.3 name into its name part and extension; false when it has not that form.
+bool split_dos_name(std::string_view name, std::string_view& base, std::string_view& ext) {
+  std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) {
+    base = name;
+    ext = {};
+  } else {
+    if (name.find('.', dot + 1) != std::string_view::npos) return false;
+    base = name.substr(0, dot);
+    ext = name.substr(dot + 1);
+  }
+  return !base.empty() && base.size() <= 8 && ext.size() <= 3;
+}
+
+bool part_match(std::string_view pattern, std::string_view part) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    char p = pattern[i];
+    if (p == '*') return true;
+    if (i >= part.size()) {
+      if (p != '?') return false;  // only '?' may stand for nothing at the end of a part
+      continue;
+    }
+    if (p != '?' && upper(p) != upper(part[i])) return false;
+  }
+  return part.size() <= pattern.size();
+}
+
+bool entry_wanted(const DirSearch& search, const char* entry) {
+  std::string_view name = entry;
+  if (name == "." || name == ".." || !is_dos_name(name)) return false;
+  if (!dos_wildcard_match(search.pattern, name)) return false;
+  struct stat st;
+  if (stat((search.dir_path + entry).c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return (search.attributes & kAttrDirectory) != 0;
+  return S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string host_separators(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+HostName find_host_name(std::string_view name) {
+  HostName found;
+  found.path = host_separators(name);
+  if (path_exists(found.path)) {
+    found.exists = true;
+    return found;
+  }
+  std::vector<std::string> parts = split_components(name);
+  std::string path = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    std::string real = found.parent_missing ? std::string() : find_component(path, parts[i]);
+    if (real.empty()) {
+      if (!last) found.parent_missing = true;
+      real = parts[i];
+    } else if (last) {
+      found.exists = true;
+    }
+    path += real;
+    if (!last) path += '/';
+  }
+  found.path = path;
+  return found;
+}
+
+bool is_dos_name(std::string_view name) {
+  std::string_view base, ext;
+  return split_dos_name(name, base, ext);
+}
+
+bool dos_wildcard_match(std::string_view pattern, std::string_view name) {
+  std::string_view pbase, pext, nbase, next;
+  if (!split_dos_name(pattern, pbase, pext) || !split_dos_name(name, nbase, next)) return false;
+  return part_match(pbase, nbase) && part_match(pext, next);
+}
+
+int find_first(std::string_view pattern, int attributes, DirSearch& search) {
+  find_close(search);
+  std::string dir = directory_part(pattern);
+  search.pattern.clear();
+  for (char c : pattern.substr(dir.size())) search.pattern += upper(c);
+  search.attributes = attributes;
+  search.dir_path.clear();
+  if (!dir.empty()) {
+    HostName host = find_host_name(dir);
+    if (!host.exists) return kPathNotFound;
+    search.dir_path = host.path;
+    if (search.dir_path.back() != '/') search.dir_path += '/';
+  }
+  search.dir = opendir(search.dir_path.empty() ? "." : search.dir_path.c_str());
+  if (search.dir == nullptr) return dos_error_of(errno, HostOp::search);
+  return find_next(search);
+}
+
+int find_next(DirSearch& search) {
+  if (search.dir == nullptr) return 18;
+  while (dirent* e = readdir(search.dir)) {
+    if (entry_wanted(search, e->d_name)) {
+      search.name.clear();
+      for (const char* c = e->d_name; *c != '\0'; ++c) search.name += upper(*c);
+      return 0;
+    }
+  }
+  find_close(search);
+  return 18;
+}
+
+void find_close(DirSearch& search) {
+  if (search.dir != nullptr) closedir(search.dir);
+  search.dir = nullptr;
+}
+
+std::string full_path(std::string_view name, Place place) {
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) {
+    run_error(kPathNotFound, place,
+              failure_reason("find the working directory for", std::string(name),
+                             host_reason(errno)));
+  }
+  std::string path = find_host_name(name).path;
+  std::vector<std::string> parts = split_components(path);
+  std::vector<std::string> kept = split_components(cwd);
+  if (!path.empty() && path[0] == '/') kept.clear();
+  for (const std::string& part : parts) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(part);
+  }
+  std::string out;
+  for (const std::string& part : kept) out += "/" + part;
+  if (out.empty()) out = "/";
+  if (!name.empty() && (name.back() == '/' || name.back() == '\\') && out.back() != '/') out += '/';
+  if (out.size() > kShortTextMax) {
+    run_error(kPathNotFound, place,
+              failure_reason("expand", std::string(name),
+                             "its full path " + out.substr(0, 40) + "... is longer than " +
+                                 std::to_string(kShortTextMax) + " characters"));
+  }
+  return out;
+}
+
+std::string directory_part(std::string_view path) {
+  std::size_t last = path.find_last_of("/\\");
+  if (last == std::string_view::npos) return {};
+  return std::string(path.substr(0, last + 1));
+}

@@ -1,0 +1,98 @@
+// Opening and creating files by the programs' names.
+#include "file_open.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dos_names.h"
+#include "host_errors.h"
+
+namespace {
+
+int open_flags(Access access) {
+  switch (access) {
+    case Access::read:
+      return O_RDONLY | O_CLOEXEC;
+    case Access::write:
+      return O_WRONLY | O_CLOEXEC;
+    case Access::read_write:
+      break;
+  }
+  return O_RDWR | O_CLOEXEC;
+}
+
+[[noreturn]] void fail(int number, const char* what, const std::string& name,
+                       const std::string& why, Place place) {
+  run_error(number, place, failure_reason(what, name, why));
+}
+
+// Refuses what DOS would refuse once the host has opened it: a directory, or a file with no
+// write bit for a writer (the read-only attribute holds for the superuser too).
+void check_opened(int fd, Access access, const char* what, const std::string& name, Place place) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int e = errno;
+    close(fd);
+    fail(dos_error_of(e, HostOp::open), what, name, host_reason(e), place);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    close(fd);
+    fail(kAccessDenied, what, name, "it is a directory", place);
+  }
+  if (access != Access::read && (st.st_mode & 0222) == 0) {
+    close(fd);
+    fail(kAccessDenied, what, name, "the file is read-only", place);
+  }
+}
+
+// The name as the host finds it, for a name whose plain spelling was not found.
+HostName found_or_fail(const std::string& name, const char* what, Place place) {
+  HostName host = find_host_name(name);
+  if (host.parent_missing) {
+    fail(kPathNotFound, what, name, "its directory does not exist", place);
+  }
+  return host;
+}
+
+}  // namespace
+
+int open_existing(const std::string& name, Access access, Place place) {
+  const char* what = access == Access::read ? "open for reading" : "open";
+  int fd = open(host_separators(name).c_str(), open_flags(access));
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    HostName host = found_or_fail(name, what, place);
+    if (!host.exists) fail(kFileNotFound, what, name, "the file does not exist", place);
+    fd = open(host.path.c_str(), open_flags(access));
+  }
+  if (fd < 0) {
+    int e = errno;
+    fail(dos_error_of(e, HostOp::open), what, name, host_reason(e), place);
+  }
+  check_opened(fd, access, what, name, place);
+  return fd;
+}
+
+int create_anew(const std::string& name, Access access, Place place) {
+  const char* what = "create";
+  // Open first and empty afterwards, so that a read-only file is refused before it is emptied.
+  int fd = open(host_separators(name).c_str(), open_flags(access));
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    HostName host = found_or_fail(name, what, place);
+    int flags = open_flags(access) | (host.exists ? 0 : O_CREAT | O_EXCL);
+    fd = open(host.path.c_str(), flags, 0666);
+  }
+  if (fd < 0) {
+    int e = errno;
+    fail(dos_error_of(e, HostOp::create), what, name, host_reason(e), place);
+  }
+  check_opened(fd, Access::write, what, name, place);
+  if (ftruncate(fd, 0) != 0) {
+    int e = errno;
+    close(fd);
+    fail(dos_error_of(e, HostOp::create), what, name, host_reason(e), place);
+  }
+  return fd;
+}

@@ -1,0 +1,16 @@
+// Opening and creating files by the programs' names, shared by line and record files.
+#pragma once
+
+#include <string>
+
+#include "run_error.h"
+
+enum class Access { read, write, read_write };
+
+// Opens an existing file; a missing file is error 2, a missing directory 3, a directory or (for
+// writing) a file without write bits 5. Returns the descriptor.
+int open_existing(const std::string& name, Access access, Place place);
+
+// Creates a file anew: the existing case-insensitive match is emptied, else a new file is made
+// with the name as spelled. A directory or a file without write bits is error 5.
+int create_anew(const std::string& name, Access access, Place place);

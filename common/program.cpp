@@ -1,0 +1,49 @@
+// The program entry that every program of the system shares.
+#include "program.h"
+
+#include <unistd.h>
+
+#include "console.h"
+#include "console_finish.h"
+#include "run_error.h"
+#include "signals.h"
+
+namespace {
+
+struct ProgramEnd {};
+
+void write_error_lines(const std::string& line1, const std::string& line2) {
+  std::string text = line1 + "\n" + line2 + "\n";
+  ssize_t ignored = write(console_error_output(), text.data(), text.size());
+  (void)ignored;
+}
+
+}  // namespace
+
+void end_program() { throw ProgramEnd{}; }
+
+int run_program(void (*steps)()) {
+  install_signal_handlers();
+  try {
+    try {
+      steps();
+    } catch (const ProgramEnd&) {
+    }
+    console_finish_normal();
+    return 0;
+  } catch (const RunErrorStop& stop) {
+    std::string line1 = run_error_line(stop.number, stop.place);
+    try {
+      console_finish_error(line1, stop.reason);
+    } catch (const ConsoleClosed&) {
+    }
+    write_error_lines(line1, stop.reason);
+    return stop.number;
+  } catch (const ConsoleClosed& closed) {
+    try {
+      console_finish_closed(closed.interrupted);
+    } catch (const ConsoleClosed&) {
+    }
+    return 255;
+  }
+}

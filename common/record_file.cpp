@@ -1,0 +1,88 @@
+// Record files of record size 1.
+#include "record_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "file_open.h"
+#include "host_errors.h"
+
+namespace {
+
+constexpr int kFileNotOpen = 103;
+
+void require_open(const RecordFile& file, const char* what, Place place) {
+  if (file.fd < 0) run_error(kFileNotOpen, place, failure_reason(what, file.name, "it is not open"));
+}
+
+}  // namespace
+
+void record_bind(RecordFile& file, std::string name) { file.name = std::move(name); }
+
+void record_open(RecordFile& file, Place place) {
+  file.fd = open_existing(file.name, Access::read_write, place);
+}
+
+void record_create(RecordFile& file, Place place) {
+  file.fd = create_anew(file.name, Access::read_write, place);
+}
+
+void record_seek(RecordFile& file, std::int64_t offset, Place place) {
+  require_open(file, "position", place);
+  if (offset < 0 || lseek(file.fd, offset, SEEK_SET) < 0) {
+    int e = offset < 0 ? EINVAL : errno;
+    run_error(dos_error_of(e, HostOp::seek), place,
+              failure_reason("position", file.name,
+                             "offset " + std::to_string(offset) + ": " + host_reason(e)));
+  }
+}
+
+void record_read(RecordFile& file, void* buffer, std::size_t count, Place place) {
+  require_open(file, "read", place);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t got = read(file.fd, static_cast<char*>(buffer) + done, count - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      int e = errno;
+      run_error(dos_error_of(e, HostOp::read), place,
+                failure_reason("read", file.name, host_reason(e)));
+    }
+    if (got == 0) {
+      run_error(kShortRead, place,
+                failure_reason("read", file.name,
+                               "wanted " + std::to_string(count) + " bytes, the file held " +
+                                   std::to_string(done)));
+    }
+    done += static_cast<std::size_t>(got);
+  }
+}
+
+void record_write(RecordFile& file, const void* buffer, std::size_t count, Place place) {
+  require_open(file, "write", place);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t put = write(file.fd, static_cast<const char*>(buffer) + done, count - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      int e = put < 0 ? errno : ENOSPC;
+      run_error(dos_error_of(e, HostOp::write), place,
+                failure_reason("write", file.name,
+                               std::to_string(done) + " of " + std::to_string(count) +
+                                   " bytes written: " + host_reason(e)));
+    }
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void record_close(RecordFile& file, Place place) {
+  require_open(file, "close", place);
+  int fd = std::exchange(file.fd, -1);
+  if (close(fd) != 0) {
+    int e = errno;
+    run_error(dos_error_of(e, HostOp::close), place,
+              failure_reason("close", file.name, host_reason(e)));
+  }
+}

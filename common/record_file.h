@@ -1,0 +1,32 @@
+// Record files of record size 1: positioned by byte offset, read and written in whole blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "run_error.h"
+
+struct RecordFile {
+  std::string name;  // as the program names it, for its error reports
+  int fd = -1;
+};
+
+void record_bind(RecordFile& file, std::string name);
+
+// Opens the existing file for reading and writing (a read-only file is error 5).
+void record_open(RecordFile& file, Place place);
+
+// Creates the file anew, emptying an existing one.
+void record_create(RecordFile& file, Place place);
+
+// Positions at a byte offset; past the end is allowed.
+void record_seek(RecordFile& file, std::int64_t offset, Place place);
+
+// Reads exactly count bytes; fewer there is error 100.
+void record_read(RecordFile& file, void* buffer, std::size_t count, Place place);
+
+// Writes exactly count bytes; fewer written is error 101.
+void record_write(RecordFile& file, const void* buffer, std::size_t count, Place place);
+
+void record_close(RecordFile& file, Place place);

@@ -1,0 +1,93 @@
+// The 80x25 screen.
+#include "screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void blank_row(Screen& screen, int y) {
+  std::memset(screen.cells[y - 1], ' ', kScreenWidth);
+  screen.dirty[y - 1] = true;
+}
+
+void depart_row(Screen& screen, int y) {
+  screen.departed += screen_row(screen, y);
+  screen.departed += '\n';
+}
+
+// Moving below row 25 shifts every row up by one; row 1 departs.
+void next_row(Screen& screen) {
+  screen.x = 1;
+  if (screen.y < kScreenHeight) {
+    ++screen.y;
+    return;
+  }
+  depart_row(screen, 1);
+  std::memmove(screen.cells[0], screen.cells[1], sizeof screen.cells - kScreenWidth);
+  std::fill(std::begin(screen.dirty), std::end(screen.dirty), true);
+  blank_row(screen, kScreenHeight);
+}
+
+}  // namespace
+
+Screen::Screen() { screen_reset(*this); }
+
+void screen_reset(Screen& screen) {
+  for (int y = 1; y <= kScreenHeight; ++y) blank_row(screen, y);
+  screen.x = screen.y = 1;
+  screen.departed.clear();
+}
+
+void screen_clear(Screen& screen) {
+  screen_depart_all(screen);
+  for (int y = 1; y <= kScreenHeight; ++y) blank_row(screen, y);
+  screen.x = screen.y = 1;
+}
+
+void screen_goto(Screen& screen, int x, int y) {
+  screen.x = std::clamp(x, 1, kScreenWidth);
+  screen.y = std::clamp(y, 1, kScreenHeight);
+}
+
+void screen_clear_eol(Screen& screen) {
+  std::memset(&screen.cells[screen.y - 1][screen.x - 1], ' ', kScreenWidth - screen.x + 1);
+  screen.dirty[screen.y - 1] = true;
+}
+
+void screen_put(Screen& screen, unsigned char c) {
+  if (c >= 32) {
+    screen.cells[screen.y - 1][screen.x - 1] = static_cast<char>(c);
+    screen.dirty[screen.y - 1] = true;
+    if (++screen.x > kScreenWidth) next_row(screen);
+  } else if (c == '\r') {
+    next_row(screen);
+  } else if (c == '\b') {
+    if (screen.x > 1) --screen.x;
+    screen.cells[screen.y - 1][screen.x - 1] = ' ';
+    screen.dirty[screen.y - 1] = true;
+  }
+}
+
+void screen_write(Screen& screen, std::string_view text) {
+  for (char c : text) screen_put(screen, static_cast<unsigned char>(c));
+}
+
+std::string screen_row(const Screen& screen, int y) {
+  const char* row = screen.cells[y - 1];
+  int length = kScreenWidth;
+  while (length > 0 && row[length - 1] == ' ') --length;
+  return std::string(row, static_cast<std::size_t>(length));
+}
+
+int screen_last_used_row(const Screen& screen) {
+  for (int y = kScreenHeight; y >= 1; --y) {
+    if (!screen_row(screen, y).empty()) return y;
+  }
+  return 0;
+}
+
+void screen_depart_all(Screen& screen) {
+  int last = screen_last_used_row(screen);
+  for (int y = 1; y <= last; ++y) depart_row(screen, y);
+}

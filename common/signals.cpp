@@ -1,0 +1,22 @@
+// Signals that end a run.
+#include "signals.h"
+
+volatile std::sig_atomic_t console_signal = 0;
+
+namespace {
+
+void note_signal(int signo) { console_signal = signo; }
+
+}  // namespace
+
+void install_signal_handlers() {
+  struct sigaction action{};
+  action.sa_handler = note_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a read waiting for a key returns at once
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+}

@@ -1,0 +1,12 @@
+// Signals that end a run: the handlers only note the signal; the console acts on it at its next
+// operation.
+#pragma once
+
+#include <csignal>
+
+// The last of SIGINT, SIGHUP, SIGTERM received, 0 when none.
+extern volatile std::sig_atomic_t console_signal;
+
+// Installs the handlers for SIGINT, SIGHUP and SIGTERM (without restarting interrupted reads),
+// and ignores SIGXFSZ (a write past a file-size limit is a short write) and SIGPIPE.
+void install_signal_handlers();

@@ -1,0 +1,67 @@
+// The stream console: rows go to standard output as they leave the screen, keys are the bytes
+// of standard input.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "console_backend.h"
+
+namespace {
+
+int input = STDIN_FILENO;
+int output = STDOUT_FILENO;
+unsigned char pending[kScreenWidth];  // bytes read but not yet taken as keys
+int pending_pos = 0;
+int pending_len = 0;
+bool after_cr = false;  // a line feed right after a carriage return belongs to it
+
+void write_all(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t put = write(output, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;  // nobody reads the stream any more; the run goes on
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+}  // namespace
+
+void stream_open(int in_fd, int out_fd) {
+  input = in_fd;
+  output = out_fd;
+  pending_pos = pending_len = 0;
+  after_cr = false;
+}
+
+void stream_show(Screen& screen) {
+  if (!screen.departed.empty()) {
+    write_all(screen.departed);
+    screen.departed.clear();
+  }
+  std::fill(std::begin(screen.dirty), std::end(screen.dirty), false);
+}
+
+int stream_read_byte() {
+  while (true) {
+    if (pending_pos == pending_len) {
+      ssize_t got = read(input, pending, sizeof pending);
+      if (got < 0 && errno == EINTR) return -2;
+      if (got <= 0) return -1;
+      pending_pos = 0;
+      pending_len = static_cast<int>(got);
+    }
+    unsigned char c = pending[pending_pos++];
+    bool was_cr = after_cr;
+    after_cr = c == '\r';
+    if (c == '\n' && was_cr) continue;
+    return c == '\n' ? '\r' : c;
+  }
+}
+
+void stream_close(Screen& screen) {
+  screen_depart_all(screen);
+  stream_show(screen);
+  screen_reset(screen);
+}

@@ -1,0 +1,152 @@
+// sulkaren, the image-pack scanner: lists every image pack of the data directory with its format
+// code, and writes the format list utils\FORMAT.DAT and the overview settings file
+// utils\TRALMOK.INI for the other two programs.
+#include <cstdint>
+#include <string>
+
+#include "console.h"
+#include "dos_names.h"
+#include "line_file.h"
+#include "numbers.h"
+#include "program.h"
+#include "record_file.h"
+#include "run_error.h"
+#include "short_text.h"
+
+namespace {
+
+// --- program-wide state -----------------------------------------------------------------
+
+const std::string UtilsPrefix = "utils\\";
+const std::string DataPrefix = "data\\";
+
+constexpr int FormatTableSize = 116;           // image numbers 1 to 116
+constexpr std::int64_t FormatByteOffset = 3586;  // of the format byte in an image pack
+constexpr int FormatDivisor = 68;              // a format code lies in 0 to 67
+constexpr int AnyAttributes = 63;              // files, hidden and system files, directories
+
+std::uint8_t FormatTable[FormatTableSize + 1];  // entry n: the format code of image number n
+std::uint8_t TotalFiles;
+std::string ImagePath;
+LineFile FormatFile;
+LineFile SettingsFile;
+RecordFile PackFile;
+
+// Step codes of the error places.
+constexpr std::uint16_t kOpenFiles = 0x0001;
+constexpr std::uint16_t kScanImagePacks = 0x0002;
+constexpr std::uint16_t kReadFormatCode = 0x0003;
+constexpr std::uint16_t kWriteSettings = 0x0004;
+constexpr std::uint16_t kCloseFiles = 0x0005;
+
+void CloseFiles();
+
+// --- steps --------------------------------------------------------------------------------
+
+void OpenFiles() {
+  console_clear();
+  console_write("Open files ....");
+  line_bind(FormatFile, UtilsPrefix + "FORMAT.DAT");
+  line_bind(SettingsFile, UtilsPrefix + "TRALMOK.INI");
+  line_create(FormatFile, {kOpenFiles, 1});
+  line_create(SettingsFile, {kOpenFiles, 2});
+  console_write("Ok !");
+  console_end_line();
+  for (std::uint8_t& code : FormatTable) code = 0;
+}
+
+// The image number in characters 4 to 7 of a pack's name, kept in 8 bits.
+std::uint8_t ImageNumberOf(const std::string& name) {
+  return static_cast<std::uint8_t>(number_or_zero(part_copy(name, 4, 4)));
+}
+
+// The format code of the named image pack: its byte at offset 3586, modulo 68.
+std::uint8_t ReadFormatCode(const std::string& name) {
+  record_bind(PackFile, join(DataPrefix, name));
+  record_open(PackFile, {kReadFormatCode, 1});
+  record_seek(PackFile, FormatByteOffset, {kReadFormatCode, 2});
+  unsigned char byte = 0;
+  record_read(PackFile, &byte, 1, {kReadFormatCode, 3});
+  record_close(PackFile, {kReadFormatCode, 4});
+  return static_cast<std::uint8_t>(byte % FormatDivisor);
+}
+
+void ScanImagePacks() {
+  DirSearch search;
+  if (find_first("DATA\\IMG????.PCD", AnyAttributes, search) != 0) {
+    console_write("No files found !!!");
+    console_end_line();
+    CloseFiles();
+    end_program();
+  }
+  ImagePath = directory_part(full_path("data\\IMG????.PCD", {kScanImagePacks, 1}));
+
+  int counted = 0;
+  do {
+    std::uint8_t n = ImageNumberOf(search.name);
+    std::uint8_t code = ReadFormatCode(search.name);
+    // Only image numbers 1 to 116 have a table entry; any other pack is listed and counted.
+    bool in_table = n >= 1 && n <= FormatTableSize;
+    if (in_table) FormatTable[n] = code;
+    console_write(search.name);
+    console_write("   ");
+    console_write_number(in_table ? FormatTable[n] : code);
+    console_end_line();
+    ++counted;
+    if (counted > FormatTableSize) {
+      find_close(search);
+      run_error(kOutOfRange, {kScanImagePacks, 2},
+                "more than 116 image packs in " + DataPrefix + " (the 117th is " + search.name +
+                    "); the format list holds 116 at most");
+    }
+  } while (find_next(search) == 0);
+
+  TotalFiles = static_cast<std::uint8_t>(counted);
+  std::string t = number_to_text(TotalFiles);
+  console_end_line();
+  line_write(FormatFile, t, 0, {kScanImagePacks, 3});
+  line_end(FormatFile, {kScanImagePacks, 4});
+  console_write("Gesamtfiles : ");
+  console_write(t);
+  console_end_line();
+  console_end_line();
+  for (int i = 1; i <= TotalFiles; ++i) {
+    line_write_number(FormatFile, FormatTable[i], 0, {kScanImagePacks, 5});
+    line_end(FormatFile, {kScanImagePacks, 6});
+    console_write_number(FormatTable[i]);
+    console_write(",");
+  }
+  console_end_line();
+}
+
+void WriteSettings() {
+  std::string t = number_to_text(TotalFiles);
+  line_write(SettingsFile, ImagePath, 0, {kWriteSettings, 1});
+  line_end(SettingsFile, {kWriteSettings, 2});
+  console_write_line(ImagePath);
+  line_write(SettingsFile, "1", 0, {kWriteSettings, 3});
+  line_end(SettingsFile, {kWriteSettings, 4});
+  console_write_number(1);
+  console_end_line();
+  console_write_line(t);
+  line_write(SettingsFile, t, 0, {kWriteSettings, 5});
+  line_end(SettingsFile, {kWriteSettings, 6});
+}
+
+void CloseFiles() {
+  line_close(FormatFile, {kCloseFiles, 1});
+  line_close(SettingsFile, {kCloseFiles, 2});
+  console_write("Closing all files !");
+  console_end_line();
+}
+
+void Run() {
+  OpenFiles();
+  ScanImagePacks();
+  WriteSettings();
+  CloseFiles();
+}
+
+}  // namespace
+
+int main() { return run_program(Run); }
