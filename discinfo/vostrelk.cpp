@@ -1,0 +1,242 @@
+// vostrelk, the disc-info builder: writes the disc information file data\INFO.PCD from the
+// header template, the header description, the format list and the entry template.
+//
+// Layout of data\INFO.PCD, built by block writes at absolute offsets (n images, k = 1..n):
+//
+//   offsets              bytes    content
+//   0 to 106             107      bytes 0 to 106 of the header template utils\HEADER.ORG
+//   0 to 7               8        header field 1
+//   10 to 21             12       header field 2
+//   54 to 62             9        header field 3
+//   70 to 73             4        header field 4
+//   74 to 81             8        header field 5
+//   95 to 101            7        header field 6
+//   39, then 31          1 each   the image count n
+//   102 to 105 + 6n      4 + 6n   bytes 0 to 3 + 6n of the entry template utils\FILES116.ORG
+//   110 + 6(k - 1)       1 each   the format code of image k
+//
+// So the file is 106 + 6n bytes long, or 107 with byte 106 from the header template when n is 0.
+#include "vostrelk.h"
+
+#include <cstdint>
+#include <string>
+
+#include "clock.h"
+#include "console.h"
+#include "line_file.h"
+#include "numbers.h"
+#include "program.h"
+#include "record_file.h"
+#include "run_error.h"
+#include "short_text.h"
+
+namespace {
+
+// --- program-wide state -----------------------------------------------------------------
+
+const std::string UtilsPrefix = "utils\\";
+const std::string DataPrefix = "data\\";
+
+constexpr int HeaderTemplateSize = 107;  // bytes 0 to 106 of the header template
+constexpr int FieldCount = 6;
+constexpr int FieldBufferSize = 12;  // the widest header field
+constexpr int FieldWidth[FieldCount + 1] = {0, 8, 12, 9, 4, 8, 7};
+constexpr int FieldOffset[FieldCount + 1] = {0, 0, 10, 54, 70, 74, 95};
+constexpr int RandomDigits = 12;         // laid over line 3 in the automatic mode
+constexpr std::uint32_t DigitRange = 9;  // every draw is one of 0 to 8
+constexpr int MaxImages = 116;
+constexpr int EntryBufferSize = 700;  // the prefix and 116 entries
+constexpr int EntryPrefixSize = 4;
+constexpr int EntrySize = 6;
+constexpr std::int64_t CountOffset = 39;  // the image count, and again at CountCopyOffset
+constexpr std::int64_t CountCopyOffset = 31;
+constexpr std::int64_t EntryBlockOffset = 102;
+constexpr std::int64_t FirstCodeOffset = 110;  // the fifth byte of entry 1
+
+LineFile HeaderFile;
+LineFile FormatFile;
+RecordFile InfoFile;
+std::string LineText;
+std::uint8_t FieldBuffer[FieldBufferSize];
+std::string FieldText[FieldCount + 1];  // header fields 1 to 6, each cut to its width
+
+// Step codes of the error places.
+constexpr std::uint16_t kOpenFiles = 0x0001;
+constexpr std::uint16_t kCreateHeader = 0x0002;
+constexpr std::uint16_t kCopyHeaderTemplate = 0x0003;
+constexpr std::uint16_t kCreateFormatList = 0x0004;
+constexpr std::uint16_t kCopyEntryTemplate = 0x0005;
+constexpr std::uint16_t kCloseFiles = 0x0006;
+
+// --- steps --------------------------------------------------------------------------------
+
+void OpenFiles() {
+  console_clear();
+  console_write("Open files ....");
+  line_bind(HeaderFile, UtilsPrefix + "HEADER.DAT");
+  line_bind(FormatFile, UtilsPrefix + "FORMAT.DAT");
+  record_bind(InfoFile, DataPrefix + "INFO.PCD");
+  line_open_read(HeaderFile, {kOpenFiles, 1});
+  line_open_read(FormatFile, {kOpenFiles, 2});
+  record_create(InfoFile, {kOpenFiles, 3});
+  console_write("Ok !");
+  console_end_line();
+  console_write_line("New File : " + DataPrefix + "info.pcd");
+  console_end_line();
+}
+
+// Bytes 0 to 106 of the header template to offsets 0 to 106 of the disc information file.
+void CopyHeaderTemplate() {
+  RecordFile header_template;
+  unsigned char block[HeaderTemplateSize];
+  record_bind(header_template, UtilsPrefix + "HEADER.ORG");
+  record_open(header_template, {kCopyHeaderTemplate, 1});
+  record_seek(header_template, 0, {kCopyHeaderTemplate, 2});
+  record_read(header_template, block, HeaderTemplateSize, {kCopyHeaderTemplate, 3});
+  record_close(header_template, {kCopyHeaderTemplate, 4});
+  record_seek(InfoFile, 0, {kCopyHeaderTemplate, 5});
+  record_write(InfoFile, block, HeaderTemplateSize, {kCopyHeaderTemplate, 6});
+}
+
+// Twelve draws of 0 to 8 laid over LineText as far as it reaches; a leading 0 becomes 1.
+void MakeRandomDigits() {
+  random_seed_from_clock();
+  for (int i = 0; i < RandomDigits; ++i) {
+    char digit = static_cast<char>('0' + random_below(DigitRange));
+    if (static_cast<std::size_t>(i) < LineText.size()) LineText[i] = digit;
+  }
+  if (!LineText.empty() && LineText[0] == '0') LineText[0] = '1';
+}
+
+// LineText becomes the current date as month/day/year, without leading zeros.
+void MakeDateText() {
+  Date today = current_date();
+  LineText = number_to_text(today.month) + "/" + number_to_text(today.day) + "/" +
+             number_to_text(today.year);
+}
+
+// LineText, a date text, becomes the date code: its characters 1-2, 4-5 and 7-8 and one more
+// digit drawn from the random source.
+void MakeDateCode() {
+  std::string code =
+      part_copy(LineText, 1, 2) + part_copy(LineText, 4, 2) + part_copy(LineText, 7, 2);
+  code += static_cast<char>('0' + random_below(DigitRange));
+  LineText = code;
+}
+
+// The text's characters in the first width bytes of FieldBuffer, blanks after a short text.
+void FillFieldBuffer(const std::string& text, int width) {
+  for (int i = 0; i < width; ++i) {
+    FieldBuffer[i] = static_cast<std::size_t>(i) < text.size() ? static_cast<std::uint8_t>(text[i])
+                                                               : static_cast<std::uint8_t>(' ');
+  }
+}
+
+void ReadHeaderLine() {
+  LineText = line_read(HeaderFile, kShortTextMax, {kCreateHeader, 2});
+}
+
+void CreateHeader() {
+  console_write("Create New Header ...");
+  CopyHeaderTemplate();
+  LineText = line_read(HeaderFile, kShortTextMax, {kCreateHeader, 1});
+  if (LineText != "AUTO") {
+    for (int field = 1; field <= FieldCount; ++field) {
+      ReadHeaderLine();
+      FieldText[field] = part_copy(LineText, 1, FieldWidth[field]);
+    }
+  } else {
+    ReadHeaderLine();
+    FieldText[1] = part_copy(LineText, 1, FieldWidth[1]);
+    ReadHeaderLine();
+    MakeRandomDigits();
+    FieldText[2] = part_copy(LineText, 1, FieldWidth[2]);
+    ReadHeaderLine();
+    FieldText[3] = part_copy(LineText, 1, FieldWidth[3]);
+    ReadHeaderLine();
+    FieldText[4] = part_copy(LineText, 1, FieldWidth[4]);
+    ReadHeaderLine();  // its text gives way to the date
+    MakeDateText();
+    FieldText[5] = part_copy(LineText, 1, FieldWidth[5]);
+    MakeDateCode();
+    FieldText[6] = part_copy(LineText, 1, FieldWidth[6]);
+  }
+  console_end_line();
+
+  record_seek(InfoFile, FieldOffset[1], {kCreateHeader, 3});
+  for (int field = 1; field <= FieldCount; ++field) {
+    FillFieldBuffer(FieldText[field], FieldWidth[field]);
+    console_write_line(FieldText[field]);
+    record_write(InfoFile, FieldBuffer, FieldWidth[field], {kCreateHeader, 4});
+    if (field < FieldCount) record_seek(InfoFile, FieldOffset[field + 1], {kCreateHeader, 5});
+  }
+  console_write_line("Ok !");
+  console_end_line();
+}
+
+// The first 4 + 6n bytes of the entry template to offset 102 of the disc information file.
+void CopyEntryTemplate(std::uint8_t n) {
+  RecordFile entry_template;
+  unsigned char block[EntryBufferSize];
+  std::size_t size = EntryPrefixSize + EntrySize * static_cast<std::size_t>(n);
+  record_bind(entry_template, UtilsPrefix + "FILES116.ORG");
+  record_open(entry_template, {kCopyEntryTemplate, 1});
+  record_read(entry_template, block, size, {kCopyEntryTemplate, 2});
+  record_close(entry_template, {kCopyEntryTemplate, 3});
+  record_seek(InfoFile, EntryBlockOffset, {kCopyEntryTemplate, 4});
+  record_write(InfoFile, block, size, {kCopyEntryTemplate, 5});
+}
+
+void CreateFormatList() {
+  console_write_line("Create new formatlist ...");
+  LineText = line_read(FormatFile, kShortTextMax, {kCreateFormatList, 1});
+  std::uint8_t n = static_cast<std::uint8_t>(number_or_zero(LineText));
+  // The entry buffer has room for 116 entries; a larger count is refused before anything of
+  // the format list reaches the file.
+  if (n > MaxImages) {
+    run_error(kOutOfRange, {kCreateFormatList, 2},
+              "the image count " + number_to_text(n) + " on line 1 of " + UtilsPrefix +
+                  "FORMAT.DAT is more than 116 images");
+  }
+  FieldBuffer[0] = n;
+  record_seek(InfoFile, CountOffset, {kCreateFormatList, 3});
+  record_write(InfoFile, FieldBuffer, 1, {kCreateFormatList, 4});
+  record_seek(InfoFile, CountCopyOffset, {kCreateFormatList, 5});
+  record_write(InfoFile, FieldBuffer, 1, {kCreateFormatList, 6});
+  CopyEntryTemplate(n);
+
+  // The end of the format list is tested after each image, so the first code line is read
+  // even when the list ends after its count.
+  for (int k = 1; k <= n; ++k) {
+    LineText = line_read(FormatFile, kShortTextMax, {kCreateFormatList, 7});
+    FieldBuffer[0] = static_cast<std::uint8_t>(number_or_zero(LineText));
+    record_seek(InfoFile, FirstCodeOffset + EntrySize * (k - 1), {kCreateFormatList, 8});
+    record_write(InfoFile, FieldBuffer, 1, {kCreateFormatList, 9});
+    console_write_number(k);
+    console_write(",");
+    if (line_eof(FormatFile, {kCreateFormatList, 10})) break;
+  }
+  console_end_line();
+  console_write_line("Ok !");
+  console_end_line();
+}
+
+void CloseFiles() {
+  line_close(HeaderFile, {kCloseFiles, 1});
+  line_close(FormatFile, {kCloseFiles, 2});
+  record_close(InfoFile, {kCloseFiles, 3});
+  console_write_line("Closing all files !");
+}
+
+void Run() {
+  OpenFiles();
+  CreateHeader();
+  CreateFormatList();
+  CloseFiles();
+}
+
+}  // namespace
+
+int RunVostrelk() {
+  return run_program(Run);
+}
