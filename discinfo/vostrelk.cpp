@@ -195,8 +195,8 @@ void CreateFormatList() {
   // the format list reaches the file.
   if (n > MaxImages) {
     run_error(kOutOfRange, {kCreateFormatList, 2},
-              "the image count " + number_to_text(n) + " on line 1 of " + UtilsPrefix +
-                  "FORMAT.DAT is more than 116 images");
+              "line 1 of " + UtilsPrefix + "FORMAT.DAT gives " + number_to_text(n) + " images; " +
+                  DataPrefix + "INFO.PCD holds 116 at most");
   }
   FieldBuffer[0] = n;
   record_seek(InfoFile, CountOffset, {kCreateFormatList, 3});
