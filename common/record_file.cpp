@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "dos_names.h"
 #include "file_open.h"
 #include "host_errors.h"
 
@@ -27,6 +28,24 @@ void record_open(RecordFile& file, Place place) {
 
 void record_create(RecordFile& file, Place place) {
   file.fd = create_anew(file.name, Access::read_write, place);
+}
+
+void record_open_or_create(RecordFile& file, Place place) {
+  // Only a file that is not there is created, so an existing one keeps every byte.
+  if (find_host_name(file.name).exists) {
+    record_open(file, place);
+  } else {
+    record_create(file, place);
+  }
+}
+
+void record_truncate(RecordFile& file, Place place) {
+  require_open(file, "empty", place);
+  if (ftruncate(file.fd, 0) != 0 || lseek(file.fd, 0, SEEK_SET) < 0) {
+    int e = errno;
+    run_error(dos_error_of(e, HostOp::create), place,
+              failure_reason("empty", file.name, host_reason(e)));
+  }
 }
 
 void record_seek(RecordFile& file, std::int64_t offset, Place place) {

@@ -20,6 +20,13 @@ void record_open(RecordFile& file, Place place);
 // Creates the file anew, emptying an existing one.
 void record_create(RecordFile& file, Place place);
 
+// Opens the existing file for reading and writing as it is, or creates it empty when there is
+// none (a read-only file is error 5, a missing directory 3).
+void record_open_or_create(RecordFile& file, Place place);
+
+// Empties the open file and positions it at its start.
+void record_truncate(RecordFile& file, Place place);
+
 // Positions at a byte offset; past the end is allowed.
 void record_seek(RecordFile& file, std::int64_t offset, Place place);
 
