@@ -1,0 +1,288 @@
+// pindravo, the overview builder: shows its settings (start and stop image number, image path)
+// for the operator to change, and on Enter writes the overview file data\OVERVIEW.PCD from the
+// overview header template utils\HDR.DAT and one thumbnail block of each image pack of the range.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "console.h"
+#include "line_file.h"
+#include "numbers.h"
+#include "program.h"
+#include "record_file.h"
+#include "run_error.h"
+#include "short_text.h"
+
+namespace {
+
+// --- program-wide state -----------------------------------------------------------------
+
+const std::string UtilsPrefix = "utils\\";
+const std::string DataPrefix = "data\\";
+
+// Layout of the overview file: the header template's first HeaderSize bytes, with the image
+// count byte at CountByteOffset, then the block of image n at HeaderSize + (n - 1) * BlockSize,
+// read from PackBlockOffset of its pack; the stop image's block is LastBlockSize long.
+constexpr std::size_t HeaderSize = 10624;
+constexpr std::size_t BlockSize = 36864;
+constexpr std::size_t LastBlockSize = 36480;
+constexpr std::int64_t PackBlockOffset = 8576;
+constexpr std::int64_t CountByteOffset = 11;
+
+// The first image number whose block would start beyond the largest signed 32-bit offset.
+constexpr std::uint16_t FirstImageWithoutPlace = 58255;
+
+constexpr char EscKey = 27;
+constexpr char EnterKey = 13;
+
+RecordFile OverviewFile;
+RecordFile SourceFile;  // the header template, then each image pack in turn
+std::uint8_t TransferBuffer[BlockSize];
+std::int32_t BlockPosition;
+std::string PackName;
+std::string ImagePath;
+std::uint16_t StartImage;
+std::uint16_t StopImage;
+std::uint16_t CurrentImage;
+std::uint8_t Choice;  // 0 no choice yet, 1 start (Enter), 2 exit (Esc)
+
+// Step codes of the error places.
+constexpr std::uint16_t kPrepareRun = 0x0001;
+constexpr std::uint16_t kReadSettings = 0x0002;
+constexpr std::uint16_t kEditStartImage = 0x0003;
+constexpr std::uint16_t kEditStopImage = 0x0004;
+constexpr std::uint16_t kCheckRange = 0x0005;
+constexpr std::uint16_t kEmptyOverviewFile = 0x0006;
+constexpr std::uint16_t kCopyHeader = 0x0007;
+constexpr std::uint16_t kMakePackName = 0x0008;
+constexpr std::uint16_t kTransferImage = 0x0009;
+constexpr std::uint16_t kCloseFiles = 0x000A;
+
+// --- steps --------------------------------------------------------------------------------
+
+// Opens the overview file as it is, so that a run ended before Enter leaves an earlier one
+// unchanged; it is emptied only on the Enter path.
+void PrepareRun() {
+  record_bind(OverviewFile, DataPrefix + "OVERVIEW.PCD");
+  record_open_or_create(OverviewFile, {kPrepareRun, 1});
+  std::fill(std::begin(TransferBuffer), std::end(TransferBuffer), 0);
+  BlockPosition = 0;
+  PackName.clear();
+  ImagePath.clear();
+  StopImage = 0;
+  StartImage = 0;
+  Choice = 0;
+}
+
+// Lines 1 to 3 of the settings file: the image path as read, the start and the stop image
+// number (a line that is not a number gives 0).
+void ReadSettings() {
+  LineFile settings;
+  line_bind(settings, UtilsPrefix + "Tralmok.ini");
+  line_open_read(settings, {kReadSettings, 1});
+  ImagePath = line_read(settings, kShortTextMax, {kReadSettings, 2});
+  StartImage = static_cast<std::uint16_t>(
+      number_or_zero(line_read(settings, kShortTextMax, {kReadSettings, 3})));
+  StopImage = static_cast<std::uint16_t>(
+      number_or_zero(line_read(settings, kShortTextMax, {kReadSettings, 4})));
+  line_close(settings, {kReadSettings, 5});
+}
+
+void DrawSettingsScreen() {
+  console_clear();
+  console_goto(20, 2);
+  console_write("Quendavar");
+  console_goto(5, 9);
+  console_write(" 1 --- Start-File :");
+  console_goto(5, 10);
+  console_write(" 2 --- Stop-File  :");
+  console_goto(5, 12);
+  console_write(" 3 --- Image-Path :");
+  console_goto(5, 14);
+  console_write(" <ESC>   - Exit");
+  console_goto(5, 15);
+  console_write(" <ENTER> - Start");
+  console_goto(25, 9);
+  console_write_number(StartImage);
+  console_goto(25, 10);
+  console_write_number(StopImage);
+  console_goto(25, 12);
+  console_write(ImagePath);
+}
+
+// The field is not redrawn: what the operator typed stays on the screen as typed.
+void EditStartImage() {
+  console_goto(25, 9);
+  console_clear_eol();
+  StartImage = static_cast<std::uint16_t>(console_read_number({kEditStartImage, 1}));
+  console_goto(1, 1);
+}
+
+void EditStopImage() {
+  console_goto(25, 10);
+  console_clear_eol();
+  StopImage = static_cast<std::uint16_t>(console_read_number({kEditStopImage, 1}));
+  console_goto(1, 1);
+}
+
+// A typed path gets a closing "\" unless it already ends in a separator.
+void EditImagePath() {
+  console_goto(25, 12);
+  console_clear_eol();
+  ImagePath = console_read_line(kShortTextMax);
+  if (ImagePath.empty() || (ImagePath.back() != '\\' && ImagePath.back() != '/')) {
+    ImagePath += '\\';
+  }
+  console_goto(25, 12);
+  console_clear_eol();
+  console_write(ImagePath);
+  console_goto(1, 1);
+}
+
+void SettingsDialogue() {
+  DrawSettingsScreen();
+  Choice = 0;
+  do {
+    while (!console_key_pressed()) {
+    }
+    switch (console_read_key()) {
+      case '1':
+        EditStartImage();
+        break;
+      case '2':
+        EditStopImage();
+        break;
+      case '3':
+        EditImagePath();
+        break;
+      case EscKey:
+        Choice = 2;
+        break;
+      case EnterKey:
+        Choice = 1;
+        break;
+      default:
+        break;
+    }
+  } while (Choice == 0);
+}
+
+// Refuses, before anything is written, a range holding an image number that has no place in the
+// overview file: 0 (before the first block) or 58255 and above (beyond a signed 32-bit offset).
+// The range is start to stop, or start alone when start is above stop.
+void CheckRange() {
+  std::uint16_t highest = StartImage <= StopImage ? StopImage : StartImage;
+  std::string range = StartImage <= StopImage ? "images " + number_to_text(StartImage) + " to " +
+                                                    number_to_text(StopImage)
+                                              : "image " + number_to_text(StartImage);
+  if (StartImage == 0) {
+    run_error(kOutOfRange, {kCheckRange, 1},
+              range + ": image number 0 has no place in " + DataPrefix + "OVERVIEW.PCD");
+  }
+  if (highest >= FirstImageWithoutPlace) {
+    run_error(
+        kOutOfRange, {kCheckRange, 2},
+        range + ": image numbers from 58255 on have no place in " + DataPrefix + "OVERVIEW.PCD");
+  }
+}
+
+void EmptyOverviewFile() {
+  record_truncate(OverviewFile, {kEmptyOverviewFile, 1});
+}
+
+void CopyHeader() {
+  console_goto(1, 17);
+  console_write("Copy Header-Structure ...");
+  record_bind(SourceFile, UtilsPrefix + "HDR.DAT");
+  record_open(SourceFile, {kCopyHeader, 1});
+  record_read(SourceFile, TransferBuffer, HeaderSize, {kCopyHeader, 2});
+  record_write(OverviewFile, TransferBuffer, HeaderSize, {kCopyHeader, 3});
+  record_seek(OverviewFile, CountByteOffset, {kCopyHeader, 4});
+  // The image count in 16-bit arithmetic, kept in 8 bits: start 5, stop 3 gives 255.
+  std::uint8_t count =
+      static_cast<std::uint8_t>(static_cast<std::uint16_t>(StopImage - StartImage + 1));
+  record_write(OverviewFile, &count, 1, {kCopyHeader, 5});
+  record_close(SourceFile, {kCopyHeader, 6});
+  console_write(" OK !");
+  console_end_line();
+  console_end_line();
+}
+
+// ImagePath + "IMG" + the image number with leading zeros to four digits + ".PCD". A name that
+// a short text cannot hold is refused rather than cut into the name of another file.
+void MakePackName() {
+  std::string digits = number_to_text(CurrentImage);
+  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  std::string name = ImagePath + "IMG" + digits + ".PCD";
+  if (name.size() > kShortTextMax) {
+    run_error(kPathNotFound, {kMakePackName, 1},
+              "the name of image pack " + digits + " would be longer than 255 characters: " +
+                  std::to_string(ImagePath.size()) + " of image path " + ImagePath);
+  }
+  PackName = name;
+}
+
+void TransferImage() {
+  console_write("Transfer ");
+  console_write(PackName);
+  console_write(" ----> ");
+  record_bind(SourceFile, PackName);
+  record_open(SourceFile, {kTransferImage, 1});
+  record_seek(SourceFile, PackBlockOffset, {kTransferImage, 2});
+  record_read(SourceFile, TransferBuffer, BlockSize, {kTransferImage, 3});
+  std::uint32_t before = static_cast<std::uint16_t>(CurrentImage - 1);
+  BlockPosition = static_cast<std::int32_t>(before * BlockSize + HeaderSize);
+  console_write("Pos : ");
+  console_write_number(BlockPosition, 7);
+  record_seek(OverviewFile, BlockPosition, {kTransferImage, 4});
+  std::size_t length = CurrentImage == StopImage ? LastBlockSize : BlockSize;
+  record_write(OverviewFile, TransferBuffer, length, {kTransferImage, 5});
+  record_close(SourceFile, {kTransferImage, 6});
+  console_write("  Ok !");
+  console_end_line();
+}
+
+// Every image from the start image on, while the number is not above the stop image; at least
+// the start image.
+void TransferImages() {
+  while (true) {
+    MakePackName();
+    TransferImage();
+    if (CurrentImage >= StopImage) break;  // also ends after image 65535
+    ++CurrentImage;
+  }
+}
+
+void CloseFiles() {
+  long transfer_count = StartImage <= StopImage ? StopImage - StartImage + 1 : 1;
+  console_end_line();
+  console_write_number(transfer_count);
+  console_write(" files transfered !");
+  console_end_line();
+  console_end_line();
+  console_write("Closing all files ...");
+  record_close(OverviewFile, {kCloseFiles, 1});
+  console_write(" OK !");
+  console_end_line();
+}
+
+// An Esc run writes nothing more and leaves the overview file as it was.
+void Run() {
+  PrepareRun();
+  ReadSettings();
+  SettingsDialogue();
+  if (Choice == 1) {
+    CheckRange();
+    EmptyOverviewFile();
+    CurrentImage = StartImage;
+    CopyHeader();
+    TransferImages();
+    CloseFiles();
+  }
+}
+
+}  // namespace
+
+int main() {
+  return run_program(Run);
+}
