@@ -1,9 +1,34 @@
 // The scanner's format list read by the disc-info builder: sulkaren, then vostrelk.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "disc_info_dir.h"
+#include "sample_data.h"
 
 namespace {
+
+TEST(VostrelkChain, SampleWorkingDirectory) {
+  for (unsigned packs : {3u, 116u}) {
+    SCOPED_TRACE(packs);
+    TempDir dir;
+    std::string command = std::string("'") + MAKE_SAMPLE + "' '" + dir.path().string() +
+                          "' --packs " + std::to_string(packs) + " --mode given";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    RunResult scan = run_program_in(SULKAREN, dir.path());
+    ASSERT_EQ(scan.exit_code, 0) << scan.out << scan.err;
+    RunResult build = run_program_in(VOSTRELK, dir.path());
+    ASSERT_EQ(build.exit_code, 0) << build.out << build.err;
+
+    Fields fields;
+    for (int i = 0; i < 6; ++i) fields[i] = std::string(sample::kGivenFields[i]);
+    std::vector<int> codes;
+    for (unsigned k = 1; k <= packs; ++k) codes.push_back(sample::format_byte(k) % 68);
+    EXPECT_EQ(read_file(dir / "data/INFO.PCD"),
+              expected_info(fields, static_cast<int>(packs), codes, sample::header_template(),
+                            sample::entry_template()));
+  }
+}
 
 // An image pack of 3587 bytes whose format byte (offset 3586) is the given one.
 std::string image_pack(unsigned char format_byte) {
@@ -12,7 +37,7 @@ std::string image_pack(unsigned char format_byte) {
   return pack;
 }
 
-TEST(VostrelkChain, ScannerFormatListGivesTheEntryCodes) {
+TEST(VostrelkChain, CountAndImageNumbersOfTheScan) {
   TempDir dir;
   make_working_dir(dir, given_description(sample_fields()), "stale list\r\n");
   // Format bytes 8, 76 and 135 are the codes 8, 8 and 67. Four packs give the count 4, and the
