@@ -1,0 +1,89 @@
+// Opening a record file as it is (creating it only when missing) and emptying an open one.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "record_file.h"
+#include "run_error.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr Place kHere{0x00F0, 1};
+
+// The error number that the call stops with, 0 when it does not stop.
+template <typename Call>
+int error_of(Call call) {
+  try {
+    call();
+  } catch (const RunErrorStop& stop) {
+    return stop.number;
+  }
+  return 0;
+}
+
+TEST(RecordOpenOrCreate, KeepsAnExistingFileAndCreatesAMissingOne) {
+  TempDir dir;
+  write_file(dir / "data" / "OVERVIEW.PCD", "earlier bytes");
+
+  RecordFile existing;
+  record_bind(existing, (dir / "data").string() + "/overview.pcd");  // found without regard to case
+  record_open_or_create(existing, kHere);
+  char first[7] = {};
+  record_read(existing, first, 7, kHere);
+  record_close(existing, kHere);
+  EXPECT_EQ(std::string(first, 7), "earlier");
+  EXPECT_EQ(read_file(dir / "data" / "OVERVIEW.PCD"), "earlier bytes");
+
+  RecordFile missing;
+  record_bind(missing, (dir / "data").string() + "\\NEW.PCD");
+  record_open_or_create(missing, kHere);
+  record_write(missing, "x", 1, kHere);
+  record_close(missing, kHere);
+  EXPECT_EQ(read_file(dir / "data" / "NEW.PCD"), "x");
+}
+
+TEST(RecordOpenOrCreate, Refusals) {
+  TempDir dir;
+  write_file(dir / "data" / "OVERVIEW.PCD", "kept");
+  chmod((dir / "data" / "OVERVIEW.PCD").c_str(), 0444);
+  const struct {
+    const char* what;
+    std::string name;
+    int number;
+  } cases[] = {
+      {"read-only file", (dir / "data" / "OVERVIEW.PCD").string(), kAccessDenied},
+      {"missing directory", (dir / "nodata" / "OVERVIEW.PCD").string(), kPathNotFound},
+      {"a directory", (dir / "data").string(), kAccessDenied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordFile file;
+    record_bind(file, c.name);
+    EXPECT_EQ(error_of([&] { record_open_or_create(file, kHere); }), c.number);
+  }
+  EXPECT_EQ(read_file(dir / "data" / "OVERVIEW.PCD"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(dir / "nodata"));
+}
+
+TEST(RecordTruncate, EmptiesTheFileAndWritesFromItsStart) {
+  TempDir dir;
+  write_file(dir / "OVERVIEW.PCD", std::string(5000, 'e'));
+  RecordFile file;
+  record_bind(file, (dir / "OVERVIEW.PCD").string());
+  record_open_or_create(file, kHere);
+  record_seek(file, 3000, kHere);
+  record_truncate(file, kHere);
+  record_write(file, "new", 3, kHere);
+  record_close(file, kHere);
+  EXPECT_EQ(read_file(dir / "OVERVIEW.PCD"), "new");
+}
+
+TEST(RecordTruncate, ClosedFileIsRefused) {
+  RecordFile file;
+  record_bind(file, "data\\OVERVIEW.PCD");
+  EXPECT_NE(error_of([&] { record_truncate(file, kHere); }), 0);
+}
+
+}  // namespace
