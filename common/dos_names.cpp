@@ -28,6 +28,11 @@ bool path_exists(const std::string& path) {
   return stat(path.empty() ? "." : path.c_str(), &st) == 0;
 }
 
+bool is_directory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // The entry of directory dir (a prefix ending in '/', or empty) that matches component: exact
 // first, else the case-insensitive match that sorts first. Empty when there is none.
 std::string find_component(const std::string& dir, const std::string& component) {
@@ -125,6 +130,8 @@ HostName find_host_name(std::string_view name) {
       real = parts[i];
     } else if (last) {
       found.exists = true;
+    } else if (!is_directory(path + real)) {
+      found.parent_missing = true;  // a file on the way is no directory
     }
     path += real;
     if (!last) path += '/';
@@ -179,6 +186,8 @@ void find_close(DirSearch& search) {
   if (search.dir != nullptr) closedir(search.dir);
   search.dir = nullptr;
 }
+
+DirSearch::~DirSearch() { find_close(*this); }
 
 std::string full_path(std::string_view name, Place place) {
   char cwd[PATH_MAX];

@@ -30,8 +30,14 @@ bool is_dos_name(std::string_view name);
 // its part, '*' the rest of its part; case is ignored.
 bool dos_wildcard_match(std::string_view pattern, std::string_view name);
 
-// The state of a directory search between its first and next entries.
+// The state of a directory search between its first and next entries. A search still open is
+// closed when it goes out of scope, also when a run-time error stop unwinds past it.
 struct DirSearch {
+  DirSearch() = default;
+  DirSearch(const DirSearch&) = delete;
+  DirSearch& operator=(const DirSearch&) = delete;
+  ~DirSearch();
+
   DIR* dir = nullptr;
   std::string dir_path;  // host directory, '/' at its end or empty for the working directory
   std::string pattern;   // the 8.3 pattern, upper case

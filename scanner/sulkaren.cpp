@@ -94,7 +94,6 @@ void ScanImagePacks() {
     console_end_line();
     ++counted;
     if (counted > FormatTableSize) {
-      find_close(search);
       run_error(kOutOfRange, {kScanImagePacks, 2},
                 "more than 116 image packs in " + DataPrefix + " (the 117th is " + search.name +
                     "); the format list holds 116 at most");
