@@ -39,8 +39,8 @@ void flush_output(LineFile& file, Place place) {
 
 void put_bytes(LineFile& file, std::string_view bytes, Place place) {
   for (char c : bytes) {
-    if (file.out_used == kLineOutputBuffer) flush_output(file, place);
     file.out[file.out_used++] = c;
+    if (file.out_used == kLineOutputBuffer) flush_output(file, place);  // full: to the disc now
   }
 }
 
