@@ -28,6 +28,13 @@ std::string pack_bytes(unsigned char byte, std::size_t size = 4000) {
   return bytes;
 }
 
+// "IMG0007.PCD"
+std::string pack_name(int image) {
+  char name[24];
+  std::snprintf(name, sizeof name, "IMG%04d.PCD", image);
+  return name;
+}
+
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -148,9 +155,7 @@ TEST_F(SulkarenRun, ThreePacksGiveTheTwelveConsoleLinesAndBothFiles) {
 TEST_F(SulkarenRun, PackLinesFollowTheDirectoryAndTheListTheImageNumbers) {
   std::vector<int> list(12);
   for (int n = 12; n >= 1; --n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "IMG%04d.PCD", n);
-    add_pack(name, static_cast<unsigned char>(n * 21));
+    add_pack(pack_name(n), static_cast<unsigned char>(n * 21));
     list[n - 1] = n * 21 % 68;
   }
   RunResult result = run();
@@ -174,7 +179,7 @@ TEST_F(SulkarenRun, ListHoldsImageNumbersOneToTheCountNotTheNumbersFound) {
 
 TEST_F(SulkarenRun, FormatCodeIsTheByteAtOffset3586Modulo68) {
   const int bytes[] = {0, 67, 68, 76, 136, 255};
-  for (int n = 1; n <= 6; ++n) add_pack("IMG000" + std::to_string(n) + ".PCD", bytes[n - 1]);
+  for (int n = 1; n <= 6; ++n) add_pack(pack_name(n), bytes[n - 1]);
   // A pack of 3587 bytes: its last byte is the format byte.
   write_file(work / "data/IMG0007.PCD", std::string(kFormatByteOffset, 'x') + '\xC8');
   codes["IMG0007.PCD"] = 200 % 68;
@@ -259,9 +264,7 @@ TEST_F(SulkarenRun, MissingUtilsDirectoryStopsAtOpenFiles) {
 TEST_F(SulkarenRun, HundredSixteenPacksFillTheTable) {
   std::vector<int> list;
   for (int n = 1; n <= 116; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "IMG%04d.PCD", n);
-    add_pack(name, static_cast<unsigned char>(n + 40));
+    add_pack(pack_name(n), static_cast<unsigned char>(n + 40));
     list.push_back((n + 40) % 68);
   }
   RunResult result = run();
@@ -278,9 +281,7 @@ TEST_F(SulkarenRun, HundredSixteenPacksFillTheTable) {
 
 TEST_F(SulkarenRun, HundredSeventeenPacksStopWithError201) {
   for (int n = 1; n <= 117; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "IMG%04d.PCD", n);
-    add_pack(name, static_cast<unsigned char>(n));
+    add_pack(pack_name(n), static_cast<unsigned char>(n));
   }
   RunResult result = run();
   expect_error_stop(result, 201, "more than 116 image packs");
@@ -295,9 +296,7 @@ TEST_F(SulkarenRun, HundredSeventeenPacksStopWithError201) {
 TEST_F(SulkarenRun, ImageNumbersOutOfRangeAreListedAndCounted) {
   std::vector<int> list;
   for (int n = 1; n <= 43; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "IMG%04d.PCD", n);
-    add_pack(name, static_cast<unsigned char>(n));
+    add_pack(pack_name(n), static_cast<unsigned char>(n));
     list.push_back(n);
   }
   add_pack("IMG0300.PCD", 50);
