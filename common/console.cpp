@@ -30,8 +30,7 @@ std::string own_path() {
 
 void open_window() {
   if (mode != Mode::closed) return;
-  if (terminal_usable()) {
-    terminal_open(own_path());
+  if (terminal_usable() && terminal_open(own_path())) {
     mode = Mode::terminal;
   } else {
     stream_open(STDIN_FILENO, STDOUT_FILENO);
@@ -233,8 +232,7 @@ void console_finish_closed(bool interrupted) {
 }
 
 void console_finish_error(const std::string& line1, const std::string& line2) {
-  if (mode == Mode::closed && terminal_usable()) {
-    terminal_open(own_path());
+  if (mode == Mode::closed && terminal_usable() && terminal_open(own_path())) {
     mode = Mode::terminal;
   }
   if (mode == Mode::terminal) {

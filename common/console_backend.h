@@ -25,16 +25,20 @@ void stream_close(Screen& screen);
 // Standard input and output are terminals and TERM names one that can address its cursor.
 bool terminal_usable();
 
-// Takes the terminal over as the window, titled title.
-void terminal_open(const std::string& title);
+// Takes the terminal over as the window, titled title; false when curses cannot run it (the
+// console then runs as the stream).
+bool terminal_open(const std::string& title);
 
 // Shows the screen's changed rows and the cursor; the view follows the cursor on a terminal
-// smaller than 80x25. Clears the screen's dirty marks and drops its departed rows.
+// smaller than 80x25. Clears the screen's dirty marks and drops its departed rows. Changes that
+// come less than a frame (20 ms) after the last drawing are drawn with the next one: at a later
+// show, or before any wait.
 void terminal_show(Screen& screen);
 
 // A typed character, waiting at most wait_ms (-1: as long as it takes); -1 when none came or a
 // signal interrupted the wait. View keys (arrows, Page, Home, End) and resizes are handled here
-// and give nothing. Ctrl+C arrives as 3.
+// and give nothing. Ctrl+C arrives as 3. A look that does not wait (wait_ms 0) finds nothing
+// when the last look, which found no key, was less than 10 ms ago.
 int terminal_read_key(Screen& screen, int wait_ms);
 
 void terminal_beep();
