@@ -1,0 +1,33 @@
+// A console program for the terminal tests: numbered rows that fill the screen, then the code of
+// every key it reads, until q (a normal end) or e (the run-time error stop).
+#include "console.h"
+#include "program.h"
+#include "run_error.h"
+
+namespace {
+
+void Run() {
+  console_clear();
+  for (int row = 1; row <= 24; ++row) {
+    console_goto(1, row);
+    console_write(row < 10 ? "row 0" : "row ");
+    console_write_number(row);
+    console_goto(71, row);
+    console_write("right edge");  // to column 80: the cursor wraps to the next row
+  }
+  console_goto(1, 25);
+  console_write("keys:");
+  while (true) {
+    unsigned char key = static_cast<unsigned char>(console_read_key());
+    if (key == 'q') break;
+    if (key == 'e') run_error(kFileNotFound, {0x0001, 0x0001}, "the probe was asked to stop");
+    console_write(" ");
+    console_write_number(key);
+  }
+}
+
+}  // namespace
+
+int main() {
+  return run_program(Run);
+}

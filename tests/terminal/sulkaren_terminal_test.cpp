@@ -1,0 +1,189 @@
+// sulkaren on a terminal: its screen, the inactive mark, the error box, Ctrl+C and signals, and
+// the terminal given back as it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kPackSize = 45440;
+constexpr std::size_t kFormatByteOffset = 3586;
+
+struct Pack {
+  const char* name;
+  unsigned char format_byte;
+  int code;  // the byte modulo 68
+};
+const Pack kPacks[] = {{"IMG0001.PCD", 30, 30}, {"IMG0002.PCD", 200, 64}, {"IMG0003.PCD", 67, 67}};
+
+const std::string kInactive = "(Inactive " + fs::canonical(SULKAREN).string() + ")";
+
+class SulkarenTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    fs::create_directories(dir / "utils");
+    for (const Pack& pack : kPacks) {
+      std::string bytes = pattern_bytes(kPackSize, 5);
+      bytes[kFormatByteOffset] = static_cast<char>(pack.format_byte);
+      write_file(dir / "data" / pack.name, bytes);
+    }
+  }
+
+  // The screen at the end of a run: rows 2 to 4 list the packs in the directory's own order.
+  std::vector<std::string> final_rows() const {
+    std::vector<std::string> rows = {"Open files ....Ok !"};
+    for (const Pack& pack : kPacks)
+      rows.push_back(std::string(pack.name) + "   " + std::to_string(pack.code));
+    std::string codes;
+    for (const Pack& pack : kPacks) codes += std::to_string(pack.code) + ",";
+    std::vector<std::string> rest = {
+        "",  "Gesamtfiles : 3",    "", codes, fs::canonical(dir.path()).string() + "/data/", "1",
+        "3", "Closing all files !"};
+    rows.insert(rows.end(), rest.begin(), rest.end());
+    return rows;
+  }
+
+  // Whether the lines from first on are the rows, the pack rows in any order.
+  static bool shows_rows(std::vector<std::string> lines, std::size_t first,
+                         std::vector<std::string> rows) {
+    if (first + rows.size() > lines.size()) return false;
+    lines.erase(lines.begin(), lines.begin() + static_cast<long>(first));
+    lines.resize(rows.size());
+    std::sort(lines.begin() + 1, lines.begin() + 4);
+    std::sort(rows.begin() + 1, rows.begin() + 4);
+    return lines == rows;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(SulkarenTerminal, ANormalEndWaitsInactiveThenLeavesTheScreenBehind) {
+  struct Size {
+    int columns, rows;
+    int status_row;  // where the inactive mark's status line goes
+    int top;         // the screen row (from 0) at the top of the view while inactive
+  };
+  // The cursor ends on row 13: a small view shows the rows down to it; the status line takes the
+  // row below the screen when there is one, else the view's bottom row.
+  const Size sizes[] = {{80, 25, 24, 0}, {100, 30, 25, 0}, {60, 10, 9, 4}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    TmuxSession tmux(size.columns, size.rows);
+    tmux.start(SULKAREN, {.cwd = dir.path()});
+    ASSERT_TRUE(tmux.wait_for_title(kInactive));
+    EXPECT_EQ(tmux.title(), kInactive);
+    ASSERT_TRUE(tmux.wait_for_text(kInactive.substr(0, static_cast<std::size_t>(size.columns))));
+    std::vector<std::string> lines = split_lines(tmux.screen() + "\n");
+    lines.resize(static_cast<std::size_t>(size.rows));
+    EXPECT_EQ(lines[static_cast<std::size_t>(size.status_row)],
+              kInactive.substr(0, static_cast<std::size_t>(size.columns)));
+    std::vector<std::string> rows = final_rows();
+    for (std::size_t y = 0; y + static_cast<std::size_t>(size.top) < rows.size(); ++y) {
+      std::string expected = rows[y + static_cast<std::size_t>(size.top)];
+      if (y + static_cast<std::size_t>(size.top) >= 1 &&
+          y + static_cast<std::size_t>(size.top) <= 3) {
+        continue;  // the pack rows, checked below in any order
+      }
+      EXPECT_EQ(lines[y], expected.substr(0, static_cast<std::size_t>(size.columns))) << y;
+    }
+    if (size.top == 0) {
+      EXPECT_TRUE(shows_rows(lines, 0, rows)) << tmux.screen();
+    }
+    EXPECT_EQ(tmux.cursor(), std::make_pair(0, 12 - size.top));
+
+    tmux.send_keys({"Enter"});
+    int code = -1;
+    ASSERT_TRUE(tmux.wait_for_exit(code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+    EXPECT_EQ(tmux.title().find("Inactive"), std::string::npos) << tmux.title();
+    // The final screen stays on the normal screen, in full.
+    std::vector<std::string> normal = split_lines(tmux.scrollback());
+    EXPECT_TRUE(shows_rows(normal, 0, rows)) << tmux.scrollback();
+  }
+}
+
+TEST_F(SulkarenTerminal, CtrlCDuringTheRunEndsWith255AfterTheInactiveMark) {
+  TmuxSession tmux;
+  tmux.start(SULKAREN, {.cwd = dir.path(), .type_ahead = {"C-c"}});
+  ASSERT_TRUE(tmux.wait_for_title(kInactive));
+  ASSERT_TRUE(tmux.wait_for_text(kInactive));
+  tmux.send_keys({"q"});
+  int code = -1;
+  ASSERT_TRUE(tmux.wait_for_exit(code));
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+}
+
+// A hang-up or SIGTERM closes the window: after an interrupted run it ends with 255 at once;
+// after a normal end the run's exit code 0 stays.
+TEST_F(SulkarenTerminal, ClosingTheInactiveWindowEndsAtOnce) {
+  struct Case {
+    int signo;
+    bool interrupted;
+    int code;
+  };
+  const Case cases[] = {{SIGTERM, true, 255}, {SIGHUP, true, 255}, {SIGTERM, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.signo) + (c.interrupted ? " after Ctrl+C" : " after the end"));
+    TmuxSession tmux;
+    TmuxSession::Start start{.cwd = dir.path()};
+    if (c.interrupted) start.type_ahead = {"C-c"};
+    tmux.start(SULKAREN, start);
+    ASSERT_TRUE(tmux.wait_for_text(kInactive));
+    tmux.signal_program(c.signo);
+    int code = -1;
+    ASSERT_TRUE(tmux.wait_for_exit(code));
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+  }
+}
+
+TEST_F(SulkarenTerminal, TheErrorStopShowsABoxUntilOk) {
+  fs::remove_all(dir / "utils");
+  for (const char* key : {"Enter", "Space", "Escape"}) {
+    SCOPED_TRACE(key);
+    TmuxSession tmux;
+    tmux.start(SULKAREN, {.cwd = dir.path(), .stderr_to_file = true});
+    ASSERT_TRUE(tmux.wait_for_text("[ OK ]"));
+    EXPECT_TRUE(tmux.wait_for_text("Runtime error 003 at 0001:0001."));
+    EXPECT_TRUE(tmux.wait_for_text("(X)"));
+    EXPECT_TRUE(tmux.wait_for_text("could not create utils\\FORMAT.DAT"));
+    EXPECT_EQ(tmux.title(), fs::canonical(SULKAREN).string());
+    tmux.send_keys({key});
+    int code = -1;
+    ASSERT_TRUE(tmux.wait_for_exit(code));
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+    std::vector<std::string> err = split_lines(tmux.stderr_text());
+    ASSERT_EQ(err.size(), 2u) << tmux.stderr_text();
+    EXPECT_EQ(err[0], "Runtime error 003 at 0001:0001.");
+    EXPECT_NE(err[1].find("utils\\FORMAT.DAT"), std::string::npos) << err[1];
+    std::vector<std::string> normal = split_lines(tmux.scrollback());
+    ASSERT_FALSE(normal.empty());
+    EXPECT_EQ(normal[0], "Open files ....");
+  }
+}
+
+TEST_F(SulkarenTerminal, ADumbTerminalGetsTheStream) {
+  TmuxSession tmux;
+  tmux.start(SULKAREN, {.cwd = dir.path(), .env = {"TERM=dumb"}});
+  int code = -1;
+  ASSERT_TRUE(tmux.wait_for_exit(code));  // no inactive wait
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+  EXPECT_EQ(tmux.title().find("Inactive"), std::string::npos) << tmux.title();
+  EXPECT_TRUE(shows_rows(split_lines(tmux.scrollback()), 0, final_rows())) << tmux.scrollback();
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// A program run on a real terminal for the tests, in a tmux pane on a server of the test's own.
+#include "tmux_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPollInterval = std::chrono::milliseconds(20);
+const char* const kTypeAheadChannel = "type-ahead";
+const char* const kTypeAheadReady = "[type-ahead ready]";
+
+// The text as one word of the shell, whatever it holds.
+std::string quoted(const std::string& text) {
+  std::string word = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      word += "'\\''";
+    } else {
+      word += c;
+    }
+  }
+  return word + "'";
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+// Reads both pipes to their ends.
+void read_all(int out_fd, int err_fd, std::string& out, std::string& err) {
+  bool out_open = true, err_open = true;
+  while (out_open || err_open) {
+    pollfd fds[2] = {{out_open ? out_fd : -1, POLLIN, 0}, {err_open ? err_fd : -1, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+    char buffer[4096];
+    for (int i = 0; i < 2; ++i) {
+      bool& open = i == 0 ? out_open : err_open;
+      if (!open || fds[i].revents == 0) continue;
+      ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        (i == 0 ? out : err).append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        open = false;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool TmuxSession::available() {
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execlp("tmux", "tmux", "-V", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TmuxSession::TmuxSession(int columns, int rows)
+    : columns_(columns), rows_(rows), socket_(files_ / "sock") {}
+
+TmuxSession::~TmuxSession() {
+  if (started_) tmux({"kill-server"});
+}
+
+TmuxSession::Result TmuxSession::tmux(const std::vector<std::string>& args) {
+  int out_pipe[2], err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> words = {"tmux", "-S", socket_.string(), "-f", "/dev/null"};
+  words.insert(words.end(), args.begin(), args.end());
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(out_pipe[1], STDOUT_FILENO);
+    dup2(err_pipe[1], STDERR_FILENO);
+    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
+    unsetenv("TMUX");  // a test run inside tmux must not reach the operator's server
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp("tmux", argv.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  Result result;
+  read_all(out_pipe[0], err_pipe[0], result.out, result.err);
+  close(out_pipe[0]);
+  close(err_pipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+void TmuxSession::start(const std::string& program, const Start& options) {
+  std::string file = files_.path().string() + "/";
+  std::string command;
+  if (!options.type_ahead.empty()) {
+    command += "stty raw -echo; printf '%s\\r\\n' " + quoted(kTypeAheadReady) + "; tmux -S " +
+               quoted(socket_.string()) + " wait-for " + kTypeAheadChannel +
+               "; printf '\\033[H\\033[2J'; ";
+  }
+  std::string run = "exec";
+  if (!options.env.empty()) {
+    run += " env";
+    for (const std::string& setting : options.env) run += " " + quoted(setting);
+  }
+  run += " " + quoted(program);
+  if (options.stderr_to_file) run += " 2>" + quoted(file + "stderr");
+  // The inner shell notes its process id and becomes the program.
+  command += "stty -g >" + quoted(file + "before") + "; sh -c " +
+             quoted("echo $$ >" + quoted(file + "pid") + "; " + run) + "; rc=$?; stty -g >" +
+             quoted(file + "after") + "; echo $rc >" + quoted(file + "rc") + "; exit $rc";
+
+  Result started = tmux({"start-server",
+                         ";",
+                         "set",
+                         "-g",
+                         "status",
+                         "off",
+                         ";",
+                         "set",
+                         "-g",
+                         "remain-on-exit",
+                         "on",
+                         ";",
+                         "set",
+                         "-g",
+                         "default-shell",
+                         "/bin/sh",
+                         ";",
+                         "new-session",
+                         "-d",
+                         "-s",
+                         "t",
+                         "-x",
+                         std::to_string(columns_),
+                         "-y",
+                         std::to_string(rows_),
+                         "-c",
+                         options.cwd.string(),
+                         command});
+  started_ = true;
+  if (started.status != 0) throw std::runtime_error("tmux did not start: " + started.err);
+  if (!options.type_ahead.empty()) {
+    // Keys sent before the shell has put the terminal in raw mode would be taken as signals.
+    EXPECT_TRUE(wait_for_text(kTypeAheadReady));
+    send_keys(options.type_ahead);
+    tmux({"wait-for", "-S", kTypeAheadChannel});
+  }
+}
+
+std::string TmuxSession::screen() {
+  return trimmed(tmux({"capture-pane", "-p", "-t", "t"}).out);
+}
+
+std::string TmuxSession::scrollback() {
+  return trimmed(tmux({"capture-pane", "-p", "-S", "-", "-t", "t"}).out);
+}
+
+std::string TmuxSession::row(int y) {
+  std::vector<std::string> rows = split_lines(screen());
+  return y >= 0 && y < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(y)] : "";
+}
+
+std::string TmuxSession::query(const std::string& format) {
+  std::string out = tmux({"display-message", "-p", "-t", "t", format}).out;
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+std::string TmuxSession::title() {
+  return query("#{pane_title}");
+}
+
+std::pair<int, int> TmuxSession::cursor() {
+  std::string at = query("#{cursor_x},#{cursor_y}");
+  std::size_t comma = at.find(',');
+  if (comma == std::string::npos) return {-1, -1};
+  return {std::atoi(at.substr(0, comma).c_str()), std::atoi(at.substr(comma + 1).c_str())};
+}
+
+void TmuxSession::send_keys(const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"send-keys", "-t", "t"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  tmux(args);
+}
+
+void TmuxSession::type(const std::string& text) {
+  tmux({"send-keys", "-t", "t", "-l", text});
+}
+
+void TmuxSession::resize(int columns, int rows) {
+  tmux({"resize-window", "-t", "t", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+pid_t TmuxSession::program_pid() {
+  std::string text;
+  EXPECT_TRUE(wait_until(
+      [&] {
+        text = read_file(files_ / "pid");
+        return !text.empty() && text.back() == '\n';
+      },
+      "the program to start"));
+  return static_cast<pid_t>(std::atol(text.c_str()));
+}
+
+void TmuxSession::signal_program(int signo) {
+  pid_t pid = program_pid();
+  if (pid > 0) kill(pid, signo);
+}
+
+::testing::AssertionResult TmuxSession::failure(const std::string& what, double seconds) {
+  return ::testing::AssertionFailure()
+         << "waited " << seconds << " s for " << what << "\npane dead, status, signal: "
+         << query("#{pane_dead} #{pane_dead_status} #{pane_dead_signal}") << "\ntitle: " << title()
+         << "\ncursor: " << cursor().first << "," << cursor().second << "\nscreen:\n"
+         << screen() << "\n-- end of screen";
+}
+
+::testing::AssertionResult TmuxSession::wait_until(const std::function<bool()>& done,
+                                                   const std::string& what, double seconds) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+  while (true) {
+    if (done()) return ::testing::AssertionSuccess();
+    if (Clock::now() > deadline) return failure(what, seconds);
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+::testing::AssertionResult TmuxSession::wait_for_text(const std::string& text, double seconds) {
+  return wait_until([&] { return screen().find(text) != std::string::npos; },
+                    "the text \"" + text + "\"", seconds);
+}
+
+::testing::AssertionResult TmuxSession::wait_for_title(const std::string& text, double seconds) {
+  return wait_until([&] { return title().find(text) != std::string::npos; },
+                    "a title with \"" + text + "\"", seconds);
+}
+
+::testing::AssertionResult TmuxSession::wait_for_exit(int& code, double seconds) {
+  // The shell's own note of the exit code comes first: tmux 3.3 now and then misses the end of
+  // a pane's process and never learns its status.
+  std::string status;
+  ::testing::AssertionResult ended = wait_until(
+      [&] {
+        status = read_file(files_ / "rc");
+        if (!status.empty() && status.back() == '\n') return true;
+        status = query("#{pane_dead}:#{pane_dead_status}");
+        if (status.rfind("1:", 0) != 0 || status.size() == 2) return false;
+        status.erase(0, 2);
+        return true;
+      },
+      "the program to end", seconds);
+  if (ended) code = std::atoi(status.c_str());
+  return ended;
+}
+
+std::string TmuxSession::stty_before() const {
+  return read_file(files_ / "before");
+}
+std::string TmuxSession::stty_after() const {
+  return read_file(files_ / "after");
+}
+std::string TmuxSession::stderr_text() const {
+  return read_file(files_ / "stderr");
+}

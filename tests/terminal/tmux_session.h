@@ -1,0 +1,112 @@
+// A program run on a real terminal for the tests: a tmux pane of a given size, on a tmux server
+// of the test's own.
+//
+// How to use it (link the `tmux_session` library):
+//
+//   TEST(MyProgramTerminal, ShowsItsLines) {
+//     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+//     TempDir dir;                      // the working directory, made as the test needs it
+//     TmuxSession tmux(80, 25);         // the terminal's columns and rows
+//     tmux.start(MY_PROGRAM, {.cwd = dir.path()});
+//     ASSERT_TRUE(tmux.wait_for_text("Ok !"));     // polls the screen, prints it on failure
+//     EXPECT_TRUE(tmux.wait_for_title("(Inactive"));
+//     tmux.send_keys({"Enter"});                   // tmux key names: "Escape", "C-c", "Up", "a"
+//     int code = -1;
+//     ASSERT_TRUE(tmux.wait_for_exit(code));
+//     EXPECT_EQ(code, 0);
+//     EXPECT_EQ(tmux.stty_after(), tmux.stty_before());   // the terminal given back as found
+//     EXPECT_NE(tmux.scrollback().find("Ok !"), std::string::npos);
+//   }
+//
+// The program runs as the pane's command, under /bin/sh, as
+//   [type-ahead set-up;] stty -g >before; PROGRAM; rc=$?; stty -g >after; exit $rc
+// with remain-on-exit on, so the pane stays after the program ends and its exit code can be read.
+// Every wait polls with a deadline (10 s unless told) and never sleeps a fixed time. After a key
+// that changes the screen, wait for the change before sending the next one. The destructor
+// kills the server, whatever the test did.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "test_support.h"
+
+class TmuxSession {
+ public:
+  struct Start {
+    std::filesystem::path cwd = {};     // the program's working directory (required)
+    std::vector<std::string> env = {};  // NAME=value settings for the program, e.g. "TERM=dumb"
+    // tmux key names typed before the program starts: the shell puts the terminal in raw mode,
+    // the keys are sent and land in the terminal's type-ahead, then the program runs (in raw
+    // mode, so the terminal settings compared are those of raw mode). For programs that run too
+    // fast to be caught with a key, e.g. {"C-c"}.
+    std::vector<std::string> type_ahead = {};
+    bool stderr_to_file = false;  // standard error to a file (stderr_text()), not the terminal
+  };
+
+  // True when tmux can be run.
+  static bool available();
+
+  TmuxSession(int columns = 80, int rows = 25);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Starts the tmux server with the program as the command of its one pane.
+  void start(const std::string& program, const Start& options);
+
+  // The pane as it shows now: its rows, each with trailing blanks cut, joined by '\n'.
+  std::string screen();
+  // The pane's history and then its rows: everything the normal screen holds.
+  std::string scrollback();
+  // The pane's row y (from 0) as it shows now.
+  std::string row(int y);
+  std::string title();
+  // The terminal's cursor: column and row, from 0 at the top left.
+  std::pair<int, int> cursor();
+
+  // Sends tmux key names ("Enter", "Escape", "BSpace", "C-c", "Up", "NPage", "F1", "a").
+  void send_keys(const std::vector<std::string>& keys);
+  // Types the text literally.
+  void type(const std::string& text);
+  void resize(int columns, int rows);
+  // The process id of the program (the shell around it stays out of it); waits for it to start.
+  pid_t program_pid();
+  void signal_program(int signo);
+
+  ::testing::AssertionResult wait_for_text(const std::string& text, double seconds = 10);
+  ::testing::AssertionResult wait_for_title(const std::string& text, double seconds = 10);
+  // Waits until done() holds; what names the condition in the failure message.
+  ::testing::AssertionResult wait_until(const std::function<bool()>& done, const std::string& what,
+                                        double seconds = 10);
+  // Waits until the program has ended and its shell after it; code is its exit code.
+  ::testing::AssertionResult wait_for_exit(int& code, double seconds = 10);
+
+  // `stty -g` right before and right after the program.
+  std::string stty_before() const;
+  std::string stty_after() const;
+  // Standard error of the program, when Start::stderr_to_file was set.
+  std::string stderr_text() const;
+
+ private:
+  struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+  };
+  Result tmux(const std::vector<std::string>& args);
+  std::string query(const std::string& format);
+  ::testing::AssertionResult failure(const std::string& what, double seconds);
+
+  int columns_;
+  int rows_;
+  TempDir files_;  // the socket and the files of the shell around the program
+  std::filesystem::path socket_;
+  bool started_ = false;
+};
