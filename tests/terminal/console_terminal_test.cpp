@@ -43,6 +43,8 @@ class ConsoleTerminal : public ::testing::Test {
 TEST_F(ConsoleTerminal, KeysArriveAsTheirCharacterCodes) {
   TmuxSession tmux;
   start_probe(tmux);
+  EXPECT_EQ(tmux.display("#{cursor_flag}"), "1");  // the cursor shows while a key is awaited
+  EXPECT_EQ(tmux.cursor(), std::make_pair(5, 24));
   struct Case {
     std::vector<std::string> keys;
     std::string codes;  // what the probe shows for them

@@ -70,12 +70,13 @@ class SulkarenTerminal : public ::testing::Test {
 TEST_F(SulkarenTerminal, ANormalEndWaitsInactiveThenLeavesTheScreenBehind) {
   struct Size {
     int columns, rows;
-    int status_row;  // where the inactive mark's status line goes
-    int top;         // the screen row (from 0) at the top of the view while inactive
+    int status_row;     // where the inactive mark's status line goes
+    int top;            // the screen row (from 0) at the top of the view while inactive
+    const char* close;  // the key that closes the window: any key does
   };
   // The cursor ends on row 13: a small view shows the rows down to it; the status line takes the
   // row below the screen when there is one, else the view's bottom row.
-  const Size sizes[] = {{80, 25, 24, 0}, {100, 30, 25, 0}, {60, 10, 9, 4}};
+  const Size sizes[] = {{80, 25, 24, 0, "Enter"}, {100, 30, 25, 0, "C-c"}, {60, 10, 9, 4, "q"}};
   for (const Size& size : sizes) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     TmuxSession tmux(size.columns, size.rows);
@@ -101,12 +102,15 @@ TEST_F(SulkarenTerminal, ANormalEndWaitsInactiveThenLeavesTheScreenBehind) {
     }
     EXPECT_EQ(tmux.cursor(), std::make_pair(0, 12 - size.top));
 
-    tmux.send_keys({"Enter"});
+    tmux.send_keys({size.close});
     int code = -1;
     ASSERT_TRUE(tmux.wait_for_exit(code));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
     EXPECT_EQ(tmux.title().find("Inactive"), std::string::npos) << tmux.title();
+    // The normal screen and the keypad modes off, as a shell leaves the terminal (tmux hides the
+    // cursor of a dead pane itself).
+    EXPECT_EQ(tmux.display("#{alternate_on} #{keypad_cursor_flag} #{keypad_flag}"), "0 0 0");
     // The final screen stays on the normal screen, in full.
     std::vector<std::string> normal = split_lines(tmux.scrollback());
     EXPECT_TRUE(shows_rows(normal, 0, rows)) << tmux.scrollback();

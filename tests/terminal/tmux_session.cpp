@@ -185,18 +185,18 @@ std::string TmuxSession::row(int y) {
   return y >= 0 && y < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(y)] : "";
 }
 
-std::string TmuxSession::query(const std::string& format) {
+std::string TmuxSession::display(const std::string& format) {
   std::string out = tmux({"display-message", "-p", "-t", "t", format}).out;
   if (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }
 
 std::string TmuxSession::title() {
-  return query("#{pane_title}");
+  return display("#{pane_title}");
 }
 
 std::pair<int, int> TmuxSession::cursor() {
-  std::string at = query("#{cursor_x},#{cursor_y}");
+  std::string at = display("#{cursor_x},#{cursor_y}");
   std::size_t comma = at.find(',');
   if (comma == std::string::npos) return {-1, -1};
   return {std::atoi(at.substr(0, comma).c_str()), std::atoi(at.substr(comma + 1).c_str())};
@@ -235,8 +235,9 @@ void TmuxSession::signal_program(int signo) {
 ::testing::AssertionResult TmuxSession::failure(const std::string& what, double seconds) {
   return ::testing::AssertionFailure()
          << "waited " << seconds << " s for " << what << "\npane dead, status, signal: "
-         << query("#{pane_dead} #{pane_dead_status} #{pane_dead_signal}") << "\ntitle: " << title()
-         << "\ncursor: " << cursor().first << "," << cursor().second << "\nscreen:\n"
+         << display("#{pane_dead} #{pane_dead_status} #{pane_dead_signal}")
+         << "\ntitle: " << title() << "\ncursor: " << cursor().first << "," << cursor().second
+         << "\nscreen:\n"
          << screen() << "\n-- end of screen";
 }
 
@@ -261,17 +262,18 @@ void TmuxSession::signal_program(int signo) {
 }
 
 ::testing::AssertionResult TmuxSession::wait_for_exit(int& code, double seconds) {
-  // The shell's own note of the exit code comes first: tmux 3.3 now and then misses the end of
-  // a pane's process and never learns its status.
+  // The pane is dead once tmux has read all the program wrote; the exit code comes from the
+  // shell's own note, since tmux 3.3 now and then misses the end of a pane's process and never
+  // learns its status.
   std::string status;
   ::testing::AssertionResult ended = wait_until(
       [&] {
+        std::string dead = display("#{pane_dead}:#{pane_dead_status}");
+        if (dead.rfind("1:", 0) != 0) return false;
         status = read_file(files_ / "rc");
         if (!status.empty() && status.back() == '\n') return true;
-        status = query("#{pane_dead}:#{pane_dead_status}");
-        if (status.rfind("1:", 0) != 0 || status.size() == 2) return false;
-        status.erase(0, 2);
-        return true;
+        status = dead.substr(2);
+        return !status.empty();
       },
       "the program to end", seconds);
   if (ended) code = std::atoi(status.c_str());

@@ -70,6 +70,8 @@ class TmuxSession {
   std::string title();
   // The terminal's cursor: column and row, from 0 at the top left.
   std::pair<int, int> cursor();
+  // A tmux format for the pane, e.g. "#{cursor_flag}" (the cursor shows), "#{alternate_on}".
+  std::string display(const std::string& format);
 
   // Sends tmux key names ("Enter", "Escape", "BSpace", "C-c", "Up", "NPage", "F1", "a").
   void send_keys(const std::vector<std::string>& keys);
@@ -101,7 +103,6 @@ class TmuxSession {
     std::string err;
   };
   Result tmux(const std::vector<std::string>& args);
-  std::string query(const std::string& format);
   ::testing::AssertionResult failure(const std::string& what, double seconds);
 
   int columns_;
