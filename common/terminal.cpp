@@ -303,12 +303,17 @@ void draw_box() {
   }
   werase(term.box);
   box(term.box, 0, 0);
-  put_text(term.box, 2, 2, kStopMark, mark);
-  int shown = std::max(std::min(static_cast<int>(lines.size()), height - 5), 1);
-  for (int i = 0; i < shown; ++i) {
-    put_text(term.box, 2 + i, 2 + mark_room, lines[static_cast<std::size_t>(i)], A_NORMAL);
+  // A blank row above and below the text while there is room for them.
+  bool spaced = height >= 6;
+  int text_top = spaced ? 2 : 1;
+  int button_row = height - 2;
+  int text_rows =
+      std::min(static_cast<int>(lines.size()), button_row - text_top - (spaced ? 1 : 0));
+  if (text_rows > 0) put_text(term.box, text_top, 2, kStopMark, mark);
+  for (int i = 0; i < text_rows; ++i) {
+    put_text(term.box, text_top + i, 2 + mark_room, lines[static_cast<std::size_t>(i)], A_NORMAL);
   }
-  put_text(term.box, height - 2, (width - button) / 2, kOkButton, A_REVERSE);
+  put_text(term.box, button_row, (width - button) / 2, kOkButton, A_REVERSE);
   wnoutrefresh(term.box);
 }
 
