@@ -19,11 +19,23 @@
 //   }
 //
 // The program runs as the pane's command, under /bin/sh, as
-//   [type-ahead set-up;] stty -g >before; PROGRAM; rc=$?; stty -g >after; exit $rc
-// with remain-on-exit on, so the pane stays after the program ends and its exit code can be read.
-// Every wait polls with a deadline (10 s unless told) and never sleeps a fixed time. After a key
-// that changes the screen, wait for the change before sending the next one. The destructor
-// kills the server, whatever the test did.
+//   [type-ahead set-up;] stty -g >before; PROGRAM; rc=$?; stty -g >after; echo $rc >rc; exit $rc
+// with remain-on-exit on, so the pane stays after the program ends and its exit code can be read;
+// the server has no status line, so the pane is the whole terminal. Every wait polls with a
+// deadline (10 s unless told) and never sleeps a fixed time; a failed wait prints the pane. After
+// a key that changes the screen, wait for the change before sending the next one.
+// wait_for_exit returns once tmux has read everything the program wrote, so screen(),
+// scrollback() and display() then show the terminal as the program left it. The destructor kills
+// the server, whatever the test did.
+//
+// Good to know:
+// - A program that ends before a key can be sent takes its keys as type-ahead
+//   (Start::type_ahead, e.g. {"C-c"}).
+// - signal_program() sends a signal to the program itself, not to the shell around it.
+// - tmux writes "Pane is dead ..." on the last row of a dead pane, which moves the rows up by one
+//   when the cursor was on it, and hides a dead pane's cursor: look for text in scrollback()
+//   rather than at fixed rows, and do not read #{cursor_flag} after the end.
+// - From another tests/ folder: target_link_libraries(my_test PRIVATE tmux_session).
 #pragma once
 
 #include <gtest/gtest.h>
