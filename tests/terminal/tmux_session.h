@@ -32,9 +32,9 @@
 // - A program that ends before a key can be sent takes its keys as type-ahead
 //   (Start::type_ahead, e.g. {"C-c"}).
 // - signal_program() sends a signal to the program itself, not to the shell around it.
-// - tmux writes "Pane is dead ..." on the last row of a dead pane, which moves the rows up by one
-//   when the cursor was on it, and hides a dead pane's cursor: look for text in scrollback()
-//   rather than at fixed rows, and do not read #{cursor_flag} after the end.
+// - tmux writes "Pane is dead ..." on a new last row of a dead pane, scrolling the pane up by one
+//   row, and hides a dead pane's cursor: after the end, look for text in scrollback() rather than
+//   at fixed rows, and do not read #{cursor_flag}.
 // - From another tests/ folder: target_link_libraries(my_test PRIVATE tmux_session).
 #pragma once
 
