@@ -89,15 +89,13 @@ TEST_F(SulkarenTerminal, ANormalEndWaitsInactiveThenLeavesTheScreenBehind) {
     EXPECT_EQ(lines[static_cast<std::size_t>(size.status_row)],
               kInactive.substr(0, static_cast<std::size_t>(size.columns)));
     std::vector<std::string> rows = final_rows();
-    for (std::size_t y = 0; y + static_cast<std::size_t>(size.top) < rows.size(); ++y) {
-      std::string expected = rows[y + static_cast<std::size_t>(size.top)];
-      if (y + static_cast<std::size_t>(size.top) >= 1 &&
-          y + static_cast<std::size_t>(size.top) <= 3) {
-        continue;  // the pack rows, checked below in any order
-      }
-      EXPECT_EQ(lines[y], expected.substr(0, static_cast<std::size_t>(size.columns))) << y;
+    const std::size_t top = static_cast<std::size_t>(size.top);
+    const std::size_t columns = static_cast<std::size_t>(size.columns);
+    for (std::size_t y = 0; top + y < rows.size(); ++y) {
+      if (top + y >= 1 && top + y <= 3) continue;  // the pack rows come in any order
+      EXPECT_EQ(lines[y], rows[top + y].substr(0, columns)) << "view row " << y;
     }
-    if (size.top == 0) {
+    if (top == 0) {
       EXPECT_TRUE(shows_rows(lines, 0, rows)) << tmux.screen();
     }
     EXPECT_EQ(tmux.cursor(), std::make_pair(0, 12 - size.top));
