@@ -9,6 +9,7 @@
 
 #include "dos_names.h"
 #include "host_errors.h"
+#include "signals.h"
 
 namespace {
 
@@ -22,6 +23,15 @@ int open_flags(Access access) {
       break;
   }
   return O_RDWR | O_CLOEXEC;
+}
+
+// open(), tried again when a signal interrupts it: opening a FIFO waits for its other end.
+int open_host(const std::string& path, int flags, mode_t mode = 0) {
+  while (true) {
+    int fd = open(path.c_str(), flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+    end_run_on_noted_signal();
+  }
 }
 
 [[noreturn]] void fail(int number, const char* what, const std::string& name,
@@ -61,11 +71,11 @@ HostName found_or_fail(const std::string& name, const char* what, Place place) {
 
 int open_existing(const std::string& name, Access access, Place place) {
   const char* what = access == Access::read ? "open for reading" : "open";
-  int fd = open(host_separators(name).c_str(), open_flags(access));
+  int fd = open_host(host_separators(name), open_flags(access));
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     HostName host = found_or_fail(name, what, place);
     if (!host.exists) fail(kFileNotFound, what, name, "the file does not exist", place);
-    fd = open(host.path.c_str(), open_flags(access));
+    fd = open_host(host.path, open_flags(access));
   }
   if (fd < 0) {
     int e = errno;
@@ -78,11 +88,11 @@ int open_existing(const std::string& name, Access access, Place place) {
 int create_anew(const std::string& name, Access access, Place place) {
   const char* what = "create";
   // Open first and empty afterwards, so that a read-only file is refused before it is emptied.
-  int fd = open(host_separators(name).c_str(), open_flags(access));
+  int fd = open_host(host_separators(name), open_flags(access));
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     HostName host = found_or_fail(name, what, place);
     int flags = open_flags(access) | (host.exists ? 0 : O_CREAT | O_EXCL);
-    fd = open(host.path.c_str(), flags, 0666);
+    fd = open_host(host.path, flags, 0666);
   }
   if (fd < 0) {
     int e = errno;

@@ -9,6 +9,7 @@
 #include "file_open.h"
 #include "host_errors.h"
 #include "numbers.h"
+#include "signals.h"
 
 namespace {
 
@@ -26,7 +27,10 @@ void flush_output(LineFile& file, Place place) {
   std::size_t done = 0;
   while (done < file.out_used) {
     ssize_t put = write(file.fd, file.out + done, file.out_used - done);
-    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno == EINTR) {
+      end_run_on_noted_signal();
+      continue;
+    }
     if (put <= 0) {
       int e = put < 0 ? errno : ENOSPC;
       run_error(dos_error_of(e, HostOp::write), place,
@@ -49,7 +53,10 @@ int peek_byte(LineFile& file, Place place) {
   if (file.in_pos < file.in_len) return static_cast<unsigned char>(file.in[file.in_pos]);
   while (true) {
     ssize_t got = read(file.fd, file.in, kLineInputBuffer);
-    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EINTR) {
+      end_run_on_noted_signal();
+      continue;
+    }
     if (got < 0) {
       int e = errno;
       run_error(dos_error_of(e, HostOp::read), place,
@@ -123,6 +130,11 @@ void line_close(LineFile& file, Place place) {
   int fd = std::exchange(file.fd, -1);
   if (close(fd) != 0) {
     int e = errno;
+    // A close that a signal interrupted has released the descriptor all the same (Linux).
+    if (e == EINTR) {
+      end_run_on_noted_signal();
+      return;
+    }
     run_error(dos_error_of(e, HostOp::close), place,
               failure_reason("close", file.name, host_reason(e)));
   }

@@ -9,6 +9,7 @@
 #include "dos_names.h"
 #include "file_open.h"
 #include "host_errors.h"
+#include "signals.h"
 
 namespace {
 
@@ -63,7 +64,10 @@ void record_read(RecordFile& file, void* buffer, std::size_t count, Place place)
   std::size_t done = 0;
   while (done < count) {
     ssize_t got = read(file.fd, static_cast<char*>(buffer) + done, count - done);
-    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EINTR) {
+      end_run_on_noted_signal();
+      continue;
+    }
     if (got < 0) {
       int e = errno;
       run_error(dos_error_of(e, HostOp::read), place,
@@ -84,7 +88,10 @@ void record_write(RecordFile& file, const void* buffer, std::size_t count, Place
   std::size_t done = 0;
   while (done < count) {
     ssize_t put = write(file.fd, static_cast<const char*>(buffer) + done, count - done);
-    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno == EINTR) {
+      end_run_on_noted_signal();
+      continue;
+    }
     if (put <= 0) {
       int e = put < 0 ? errno : ENOSPC;
       run_error(dos_error_of(e, HostOp::write), place,
@@ -101,6 +108,11 @@ void record_close(RecordFile& file, Place place) {
   int fd = std::exchange(file.fd, -1);
   if (close(fd) != 0) {
     int e = errno;
+    // A close that a signal interrupted has released the descriptor all the same (Linux).
+    if (e == EINTR) {
+      end_run_on_noted_signal();
+      return;
+    }
     run_error(dos_error_of(e, HostOp::close), place,
               failure_reason("close", file.name, host_reason(e)));
   }

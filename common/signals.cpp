@@ -1,6 +1,8 @@
 // Signals that end a run.
 #include "signals.h"
 
+#include "console.h"
+
 volatile std::sig_atomic_t console_signal = 0;
 
 namespace {
@@ -8,6 +10,13 @@ namespace {
 void note_signal(int signo) { console_signal = signo; }
 
 }  // namespace
+
+void end_run_on_noted_signal() {
+  int signo = console_signal;
+  if (signo == 0) return;
+  console_signal = 0;
+  throw ConsoleClosed{signo == SIGINT};
+}
 
 void install_signal_handlers() {
   struct sigaction action{};

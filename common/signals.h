@@ -7,6 +7,12 @@
 // The last of SIGINT, SIGHUP, SIGTERM received, 0 when none.
 extern volatile std::sig_atomic_t console_signal;
 
+// For a host call that a signal interrupted (EINTR), before the caller tries it again: a noted
+// SIGINT, SIGHUP or SIGTERM ends the run there, as the console does at its next operation (a file
+// operation waiting on a FIFO or a slow device would otherwise wait on); after any other signal
+// it returns.
+void end_run_on_noted_signal();
+
 // Installs the handlers for SIGINT, SIGHUP and SIGTERM (without restarting interrupted reads),
 // and ignores SIGXFSZ (a write past a file-size limit is a short write) and SIGPIPE.
 void install_signal_handlers();
