@@ -1,0 +1,569 @@
+// The fault sweep: each program run in a good working directory once for every file operation
+// it makes, with that one operation failed; under every file-size limit that cuts one of its
+// writes; and with each of its inputs missing, read-only or a directory. Every stop must be the
+// run-time error stop with the right number, naming the file, and leave the files as they were
+// at that point of the good run; the good run itself is held to the files' layouts.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fault_run.h"
+#include "sample_data.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- working directories ------------------------------------------------------------------
+
+// The format code of sample pack n: its byte at offset 3586, modulo 68.
+int sample_code(unsigned n) {
+  return sample::format_byte(n) % 68;
+}
+
+// Sample pack n, cut to its first size bytes.
+std::string sample_pack(unsigned n, std::size_t size = sample::kPackSize) {
+  std::string bytes(size, '\0');
+  for (std::size_t o = 0; o < size; ++o) bytes[o] = static_cast<char>(sample::pack_byte(n, o));
+  return bytes;
+}
+
+// utils/ with the sample's templates and header description, data/ with packs 1 to count.
+Tree sample_tree(unsigned count, std::size_t pack_size = sample::kPackSize) {
+  Tree tree;
+  tree["utils/"] = "";
+  tree["data/"] = "";
+  tree["utils/HEADER.ORG"] = sample::header_template();
+  tree["utils/FILES116.ORG"] = sample::entry_template();
+  tree["utils/HDR.DAT"] = sample::overview_template();
+  tree["utils/HEADER.DAT"] = sample::header_description(false);
+  for (unsigned n = 1; n <= count; ++n) {
+    tree["data/" + sample::pack_name(n)] = sample_pack(n, pack_size);
+  }
+  return tree;
+}
+
+std::string format_list_of(unsigned count) {
+  std::vector<std::string> lines = {std::to_string(count)};
+  for (unsigned n = 1; n <= count; ++n) lines.push_back(std::to_string(sample_code(n)));
+  return crlf_lines(lines);
+}
+
+const std::string kEarlierFormatList = "an earlier format list\r\n";
+
+// For the scanner: three packs, an earlier format list to be emptied, no settings file yet.
+Tree scanner_tree() {
+  Tree tree = sample_tree(3);
+  tree["utils/FORMAT.DAT"] = kEarlierFormatList;
+  return tree;
+}
+
+// For the disc-info builder: the format list of the three packs, an earlier disc information
+// file longer than the new one.
+Tree disc_info_tree() {
+  Tree tree = sample_tree(3);
+  tree["utils/FORMAT.DAT"] = format_list_of(3);
+  tree["data/INFO.PCD"] = pattern_bytes(300, 200);
+  return tree;
+}
+
+// For the overview builder: the settings "data\", 1, 3 and an earlier overview file.
+Tree overview_tree() {
+  Tree tree = sample_tree(3);
+  tree["utils/TRALMOK.INI"] = crlf_lines({"data\\", "1", "3"});
+  tree["data/OVERVIEW.PCD"] = pattern_bytes(50000, 9);
+  return tree;
+}
+
+// --- what the layouts say ------------------------------------------------------------------
+
+// data/INFO.PCD of the three packs: the header template's first 107 bytes, the six given
+// fields, the count at 39 and 31, the entry template's first 22 bytes at 102, the codes in the
+// fifth byte of each entry.
+std::string expected_info() {
+  std::string info = sample::header_template().substr(0, 107);
+  const std::size_t offsets[6] = {0, 10, 54, 70, 74, 95};
+  for (std::size_t i = 0; i < 6; ++i) {
+    info.replace(offsets[i], sample::kFieldWidths[i], sample::kGivenFields[i]);
+  }
+  info[39] = info[31] = 3;
+  info.resize(102);
+  info += sample::entry_template().substr(0, 4 + 6 * 3);
+  for (unsigned k = 1; k <= 3; ++k) info[110 + 6 * (k - 1)] = static_cast<char>(sample_code(k));
+  return info;
+}
+
+// data/OVERVIEW.PCD of images 1 to 3: the header template's first 10624 bytes with the count 3
+// at 11, then each image's thumbnail block at its place, the last one 384 bytes short.
+std::string expected_overview() {
+  std::string file = sample::overview_template().substr(0, sample::kOverviewHeaderSize);
+  file[11] = 3;
+  for (unsigned n = 1; n <= 3; ++n) {
+    std::size_t length = n == 3 ? 36480 : 36864;
+    for (std::size_t i = 0; i < length; ++i)
+      file += static_cast<char>(sample::thumbnail_byte(n, i));
+  }
+  return file;
+}
+
+struct Write {
+  long long offset;
+  std::size_t count;
+  bool operator==(const Write&) const = default;
+};
+
+// The writes of a run to one file, in order.
+std::vector<Write> writes_to(const FaultRun& run, const std::string& path) {
+  std::vector<Write> writes;
+  for (const FileOp& op : run.ops) {
+    if (op.op == "write" && op.path == path) writes.push_back({op.offset, op.bytes.size()});
+  }
+  return writes;
+}
+
+// A line file's output reaches the disc only as whole 128-byte buffers, and its rest at the
+// close.
+void expect_line_file_buffers(const FaultRun& run, const std::string& path) {
+  for (std::size_t i = 0; i < run.ops.size(); ++i) {
+    const FileOp& op = run.ops[i];
+    if (op.op != "write" || op.path != path || op.bytes.size() == 128) continue;
+    std::size_t next = i + 1;
+    while (next < run.ops.size() && run.ops[next].path != path) ++next;
+    EXPECT_TRUE(next < run.ops.size() && run.ops[next].op == "close")
+        << describe(op) << " is neither a whole buffer nor the rest written at the close";
+  }
+}
+
+// --- the programs -----------------------------------------------------------------------------
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string basename_of(const std::string& path) {
+  std::size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (!name.empty() && name.back() == '/') name.pop_back();
+  return name;
+}
+
+struct Program;
+// Checks a run that ended normally although something was changed or failed on the way:
+// start is the working directory it began in, after what it left.
+using NormalEnd = void (*)(const Program&, const RunResult& run, const Tree& start,
+                           const Tree& after);
+
+struct Program {
+  std::string name;
+  std::string binary;
+  std::string input;  // standard input of every run
+  Tree start;
+  NormalEnd normal_end;
+  fs::path dir;   // the working directory of every run, so that full paths stay the same
+  FaultRun good;  // the run there in the good working directory
+  Tree good_after;
+};
+
+// A run that went on as the good run: the same console, the same files.
+void expect_as_good_run(const Program& p, const RunResult& run, const Tree& start,
+                        const Tree& after) {
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, p.good.result.out);
+  expect_same_tree(after, replay(start, p.good.ops, p.good.ops.size(), p.dir));
+}
+
+// A scan that ended normally: the format list and the settings file hold what its console lists
+// (the packs it found, each with its code), and the packs are those of the good run, as far as
+// the scan got.
+void expect_scan_as_listed(const Program& p, const RunResult& run, const Tree& start,
+                           const Tree& after) {
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::vector<std::string> lines = split_lines(run.out);
+  std::vector<std::string> good = split_lines(p.good.result.out);
+  ASSERT_GE(lines.size(), 2u) << run.out;
+  EXPECT_EQ(lines[0], "Open files ....Ok !");
+  Tree want = start;
+  if (lines[1] == "No files found !!!") {
+    EXPECT_EQ(lines, std::vector<std::string>({lines[0], lines[1], "Closing all files !"}));
+    want["utils/FORMAT.DAT"] = "";
+    want["utils/TRALMOK.INI"] = "";
+  } else {
+    std::map<unsigned, int> table;
+    std::size_t count = 0;
+    std::size_t in_good = 1;  // the packs come in the good run's order, some maybe left out
+    for (std::size_t i = 1; i < lines.size() && !lines[i].empty(); ++i, ++count) {
+      unsigned n = static_cast<unsigned>(std::stoul(lines[i].substr(3, 4)));
+      EXPECT_EQ(lines[i], sample::pack_name(n) + "   " + std::to_string(sample_code(n)));
+      while (in_good < good.size() && good[in_good] != lines[i]) ++in_good;
+      EXPECT_LT(in_good, good.size()) << lines[i] << " out of the good run's order";
+      table[n] = sample_code(n);
+    }
+    std::vector<std::string> list = {std::to_string(count)};
+    for (unsigned n = 1; n <= count; ++n) list.push_back(std::to_string(table[n]));
+    want["utils/FORMAT.DAT"] = crlf_lines(list);
+    want["utils/TRALMOK.INI"] =
+        crlf_lines({fs::canonical(p.dir / "data").string() + "/", "1", std::to_string(count)});
+  }
+  expect_same_tree(after, want);
+}
+
+// How a failed operation shows: the error stop's number, kGoesOn when the program tries again or
+// takes what it got and ends as the good run, kNoEntry when a directory read fails: the name
+// lookup or the search sees no entry from there on.
+constexpr int kGoesOn = 0;
+constexpr int kNoEntry = -1;
+
+struct FaultMode {
+  const char* op;
+  const char* mode;
+  int outcome;
+};
+
+// Host codes without a DOS counterpart (an impossible position, a failed status query) are
+// access denied, like every other refusal of the host.
+const FaultMode kFaultModes[] = {
+    {"open", "EACCES", 5},        {"open", "EMFILE", 4},        {"open", "EINTR", kGoesOn},
+    {"fstat", "EIO", 5},          {"ftruncate", "EPERM", 5},    {"lseek", "EINVAL", 5},
+    {"read", "EIO", 100},         {"read", "short", kGoesOn},   {"read", "EINTR", kGoesOn},
+    {"write", "ENOSPC", 101},     {"write", "short", kGoesOn},  {"write", "EINTR", kGoesOn},
+    {"close", "EIO", 101},        {"close", "EINTR", kGoesOn},  {"opendir", "EIO", kNoEntry},
+    {"readdir", "EIO", kNoEntry}, {"closedir", "EIO", kGoesOn},
+};
+
+bool applies(const FaultMode& mode, const FileOp& op) {
+  if (op.op != mode.op) return false;
+  if (std::string(mode.mode) != "short") return true;
+  return op.op == "read" ? op.result >= 2 : op.count >= 2;
+}
+
+class FaultSweep : public ::testing::Test {
+ protected:
+  // The good run of a program in its working directory, held to what every run must show.
+  void good_run(Program& p) {
+    write_tree(bench.path(), p.start);
+    p.good = run_under_faults(p.binary, bench.path(), {.input = p.input});
+    ASSERT_EQ(p.good.result.exit_code, 0) << p.good.result.err;
+    ASSERT_EQ(p.good.result.err, "");
+    ASSERT_FALSE(p.good.ops.empty());
+    p.good_after = read_tree(bench.path());
+    expect_same_tree(p.good_after, replay(p.start, p.good.ops, p.good.ops.size(), bench.path()));
+  }
+
+  // Fails each operation of the good run in turn, in every way that applies to it.
+  void sweep_every_operation(const Program& p, const std::set<std::string>& only_paths = {}) {
+    std::map<std::string, int> outcomes;
+    int faults = 0;
+    for (const FileOp& op : p.good.ops) {
+      if (!only_paths.empty() && !only_paths.count(op.path)) continue;
+      for (const FaultMode& mode : kFaultModes) {
+        if (!applies(mode, op)) continue;
+        SCOPED_TRACE(describe(op) + " fails: " + mode.mode);
+        write_tree(bench.path(), p.start);
+        FaultRun run =
+            run_under_faults(p.binary, bench.path(), {.input = p.input}, {op.number, mode.mode});
+        Tree after = read_tree(bench.path());
+        ++faults;
+        ++outcomes["exit " + std::to_string(run.result.exit_code)];
+        expect_same_operations_up_to(run, p.good, op.number);
+        expect_outcome(p, mode.outcome, op, run.result, after);
+      }
+    }
+    std::ostringstream figures;
+    for (const auto& [outcome, count] : outcomes) figures << ", " << outcome << ": " << count;
+    std::cout << "[fault sweep] " << p.name << ": " << p.good.ops.size() << " operations"
+              << (only_paths.empty() ? "" : " (those of the line files)") << ", " << faults
+              << " faults" << figures.str() << "\n";
+  }
+
+  // The faulted run made the good run's operations up to the failed one, and failed that one.
+  static void expect_same_operations_up_to(const FaultRun& run, const FaultRun& good, long at) {
+    ASSERT_GE(run.ops.size(), static_cast<std::size_t>(at));
+    for (long i = 0; i < at; ++i) {
+      const FileOp& a = run.ops[static_cast<std::size_t>(i)];
+      const FileOp& b = good.ops[static_cast<std::size_t>(i)];
+      ASSERT_TRUE(a.op == b.op && a.path == b.path && a.count == b.count)
+          << describe(a) << " where the good run made " << describe(b);
+    }
+    EXPECT_TRUE(run.ops[static_cast<std::size_t>(at - 1)].fault);
+  }
+
+  void expect_outcome(const Program& p, int outcome, const FileOp& op, const RunResult& run,
+                      const Tree& after) {
+    Tree at_fault =
+        replay(p.start, p.good.ops, static_cast<std::size_t>(op.number - 1), bench.path());
+    if (outcome > 0) {
+      expect_error_stop(run, outcome, basename_of(op.path));
+      expect_same_tree(after, at_fault);
+      expect_console_so_far(run.out, p.good.result.out);
+    } else if (outcome == kGoesOn) {
+      EXPECT_EQ(run.exit_code, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.out, p.good.result.out);
+      expect_same_tree(after, p.good_after);
+    } else if (run.exit_code != 0) {
+      // A name the lookup could not see is a file or a path not found.
+      EXPECT_TRUE(run.exit_code == 2 || run.exit_code == 3) << run.exit_code;
+      expect_error_stop(run, run.exit_code, basename_of(op.path));
+      expect_same_tree(after, at_fault);
+      expect_console_so_far(run.out, p.good.result.out);
+    } else {
+      p.normal_end(p, run, p.start, after);
+    }
+  }
+
+  // Runs under each file-size limit that cuts a write short: every limit up to the end of the
+  // furthest write when that is small, else at and around each write's ends.
+  void sweep_size_limits(const Program& p) {
+    long long end = 0;
+    std::set<long long> limits = {0};
+    for (const FileOp& op : p.good.ops) {
+      if (op.op != "write") continue;
+      long long last = op.offset + static_cast<long long>(op.bytes.size());
+      end = std::max(end, last);
+      for (long long limit : {op.offset, op.offset + 1, (op.offset + last) / 2, last - 1, last}) {
+        limits.insert(limit);
+      }
+    }
+    if (end <= 128) {
+      for (long long limit = 0; limit <= end; ++limit) limits.insert(limit);
+    }
+    std::map<std::string, int> outcomes;
+    for (long long limit : limits) {
+      SCOPED_TRACE("file-size limit " + std::to_string(limit));
+      write_tree(bench.path(), p.start);
+      RunResult run =
+          run_program_in(p.binary, bench.path(), {.input = p.input, .file_size_limit = limit});
+      Tree after = read_tree(bench.path());
+      LimitedReplay want = replay_with_limit(p.start, p.good.ops, limit, bench.path());
+      ++outcomes["exit " + std::to_string(run.exit_code)];
+      if (want.crossing == 0) {
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.out, p.good.result.out);
+        expect_same_tree(after, p.good_after);
+      } else {
+        expect_error_stop(run, 101, basename_of(want.crossing_path));
+        expect_same_tree(after, want.tree);
+        expect_console_so_far(run.out, p.good.result.out);
+      }
+    }
+    std::ostringstream figures;
+    for (const auto& [outcome, count] : outcomes) figures << ", " << outcome << ": " << count;
+    std::cout << "[size limits] " << p.name << ": " << limits.size() << " limits from 0 to " << end
+              << figures.str() << "\n";
+  }
+
+  enum class Change { missing, read_only, directory };
+
+  struct Variant {
+    Change change;
+    std::string target;      // a file, or a directory ending in '/'
+    int outcome;             // the error stop's number, or kGoesOn for a normal end
+    std::string named = {};  // the file the second line names (empty: the target)
+  };
+
+  // Each input made missing, read-only or a directory in place of the file. A run that stops,
+  // stops at the first operation on the target, with the files as the good run had them there.
+  void sweep_inputs(const Program& p, const std::vector<Variant>& variants) {
+    for (const Variant& v : variants) {
+      const char* how[] = {"missing", "read-only", "a directory"};
+      SCOPED_TRACE(v.target + " " + how[static_cast<int>(v.change)]);
+      Tree start = p.start;
+      if (v.change == Change::missing) {
+        std::erase_if(start, [&](const auto& file) { return file.first.rfind(v.target, 0) == 0; });
+      } else if (v.change == Change::read_only) {
+        start.try_emplace(v.target, "an earlier file\r\n");
+      } else {
+        start.erase(v.target);
+        start[v.target + "/"] = "";
+      }
+      write_tree(bench.path(), start);
+      if (v.change == Change::read_only) chmod((bench / v.target).c_str(), 0444);
+      RunResult run = run_program_in(p.binary, bench.path(), {.input = p.input});
+      Tree after = read_tree(bench.path());
+      if (v.outcome == kGoesOn) {
+        p.normal_end(p, run, start, after);
+        continue;
+      }
+      std::size_t before = 0;
+      while (before < p.good.ops.size() &&
+             !lower(relative_path(p.good.ops[before].path, bench.path()))
+                  .starts_with(lower(v.target))) {
+        ++before;
+      }
+      expect_error_stop(run, v.outcome, v.named.empty() ? basename_of(v.target) : v.named);
+      expect_same_tree(after, replay(start, p.good.ops, before, bench.path()));
+    }
+  }
+
+  Program scanner(Tree start) {
+    return {"sulkaren",   SULKAREN, "", std::move(start), expect_scan_as_listed,
+            bench.path(), {},       {}};
+  }
+
+  Program disc_info_builder() {
+    return {"vostrelk", VOSTRELK, "", disc_info_tree(), expect_as_good_run, bench.path(), {}, {}};
+  }
+
+  Program overview_builder() {
+    return {"pindravo", PINDRAVO, "\r", overview_tree(), expect_as_good_run, bench.path(), {}, {}};
+  }
+
+  TempDir bench;
+};
+
+// --- the scanner ------------------------------------------------------------------------------
+
+TEST_F(FaultSweep, ScannerEveryOperation) {
+  Program p = scanner(scanner_tree());
+  good_run(p);
+  EXPECT_EQ(p.good_after.at("utils/FORMAT.DAT"), format_list_of(3));
+  EXPECT_EQ(p.good_after.at("utils/TRALMOK.INI"),
+            crlf_lines({fs::canonical(bench / "data").string() + "/", "1", "3"}));
+  expect_line_file_buffers(p.good, "utils/FORMAT.DAT");
+  expect_line_file_buffers(p.good, "utils/TRALMOK.INI");
+  sweep_every_operation(p);
+}
+
+TEST_F(FaultSweep, ScannerSizeLimits) {
+  Program p = scanner(scanner_tree());
+  good_run(p);
+  sweep_size_limits(p);
+}
+
+// A format list longer than one buffer: its first 128 bytes reach the disc during the list,
+// the rest only at the close, and a failure before the close loses that rest.
+TEST_F(FaultSweep, ScannerLongFormatList) {
+  Program p = scanner(sample_tree(40, sample::kFormatByteOffset + 1));
+  p.start["utils/FORMAT.DAT"] = kEarlierFormatList;
+  good_run(p);
+  std::string list = format_list_of(40);
+  ASSERT_GT(list.size(), 128u);
+  EXPECT_EQ(p.good_after.at("utils/FORMAT.DAT"), list);
+  EXPECT_EQ(writes_to(p.good, "utils/FORMAT.DAT"),
+            (std::vector<Write>{{0, 128}, {128, list.size() - 128}}));
+  expect_line_file_buffers(p.good, "utils/FORMAT.DAT");
+  sweep_every_operation(p, {"utils/FORMAT.DAT", "utils/TRALMOK.INI"});
+  sweep_size_limits(p);
+}
+
+TEST_F(FaultSweep, ScannerInputs) {
+  Program p = scanner(scanner_tree());
+  good_run(p);
+  sweep_inputs(p, {
+                      {Change::missing, "utils/", 3, "FORMAT.DAT"},
+                      {Change::read_only, "utils/FORMAT.DAT", 5},
+                      {Change::directory, "utils/FORMAT.DAT", 5},
+                      {Change::read_only, "utils/TRALMOK.INI", 5},
+                      {Change::directory, "utils/TRALMOK.INI", 5},
+                      {Change::missing, "data/", kGoesOn},
+                      {Change::missing, "data/IMG0002.PCD", kGoesOn},
+                      {Change::read_only, "data/IMG0002.PCD", 5},
+                      {Change::directory, "data/IMG0002.PCD", 5},
+                  });
+}
+
+// --- the disc-info builder ---------------------------------------------------------------------
+
+TEST_F(FaultSweep, DiscInfoBuilderEveryOperation) {
+  Program p = disc_info_builder();
+  good_run(p);
+  EXPECT_TRUE(p.good_after.at("data/INFO.PCD") == expected_info());
+  // The byte map, in the order of writing.
+  EXPECT_EQ(writes_to(p.good, "data/INFO.PCD"), (std::vector<Write>{{0, 107},
+                                                                    {0, 8},
+                                                                    {10, 12},
+                                                                    {54, 9},
+                                                                    {70, 4},
+                                                                    {74, 8},
+                                                                    {95, 7},
+                                                                    {39, 1},
+                                                                    {31, 1},
+                                                                    {102, 22},
+                                                                    {110, 1},
+                                                                    {116, 1},
+                                                                    {122, 1}}));
+  sweep_every_operation(p);
+}
+
+TEST_F(FaultSweep, DiscInfoBuilderSizeLimits) {
+  Program p = disc_info_builder();
+  good_run(p);
+  sweep_size_limits(p);
+}
+
+TEST_F(FaultSweep, DiscInfoBuilderInputs) {
+  Program p = disc_info_builder();
+  good_run(p);
+  sweep_inputs(p, {
+                      {Change::missing, "utils/", 3, "HEADER.DAT"},
+                      {Change::missing, "utils/HEADER.DAT", 2},
+                      {Change::read_only, "utils/HEADER.DAT", kGoesOn},
+                      {Change::directory, "utils/HEADER.DAT", 5},
+                      {Change::missing, "utils/FORMAT.DAT", 2},
+                      {Change::read_only, "utils/FORMAT.DAT", kGoesOn},
+                      {Change::directory, "utils/FORMAT.DAT", 5},
+                      {Change::missing, "data/", 3, "INFO.PCD"},
+                      {Change::read_only, "data/INFO.PCD", 5},
+                      {Change::directory, "data/INFO.PCD", 5},
+                      {Change::missing, "utils/HEADER.ORG", 2},
+                      {Change::read_only, "utils/HEADER.ORG", 5},
+                      {Change::directory, "utils/HEADER.ORG", 5},
+                      {Change::missing, "utils/FILES116.ORG", 2},
+                      {Change::read_only, "utils/FILES116.ORG", 5},
+                      {Change::directory, "utils/FILES116.ORG", 5},
+                  });
+}
+
+// --- the overview builder ----------------------------------------------------------------------
+
+TEST_F(FaultSweep, OverviewBuilderEveryOperation) {
+  Program p = overview_builder();
+  good_run(p);
+  EXPECT_TRUE(p.good_after.at("data/OVERVIEW.PCD") == expected_overview());
+  EXPECT_EQ(
+      writes_to(p.good, "data/OVERVIEW.PCD"),
+      (std::vector<Write>{{0, 10624}, {11, 1}, {10624, 36864}, {47488, 36864}, {84352, 36480}}));
+  sweep_every_operation(p);
+}
+
+TEST_F(FaultSweep, OverviewBuilderSizeLimits) {
+  Program p = overview_builder();
+  good_run(p);
+  sweep_size_limits(p);
+}
+
+TEST_F(FaultSweep, OverviewBuilderInputs) {
+  Program p = overview_builder();
+  good_run(p);
+  sweep_inputs(p, {
+                      {Change::missing, "data/", 3, "OVERVIEW.PCD"},
+                      {Change::read_only, "data/OVERVIEW.PCD", 5},
+                      {Change::directory, "data/OVERVIEW.PCD", 5},
+                      {Change::missing, "utils/", 3, "Tralmok.ini"},
+                      {Change::missing, "utils/TRALMOK.INI", 2},
+                      {Change::read_only, "utils/TRALMOK.INI", kGoesOn},
+                      {Change::directory, "utils/TRALMOK.INI", 5},
+                      {Change::missing, "utils/HDR.DAT", 2},
+                      {Change::read_only, "utils/HDR.DAT", 5},
+                      {Change::directory, "utils/HDR.DAT", 5},
+                      {Change::missing, "data/IMG0002.PCD", 2},
+                      {Change::read_only, "data/IMG0002.PCD", 5},
+                      {Change::directory, "data/IMG0002.PCD", 5},
+                  });
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// SIGINT, SIGHUP and SIGTERM during a run on the stream console: while the program waits for a
+// key, and while a file operation waits (a FIFO in place of an input). Each ends the run with
+// exit code 255, writes the rows on the screen, and leaves the files as they were at that point.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sample_data.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSysRead = 0;
+constexpr int kSysOpenat = 257;
+
+// A program running in a working directory on the stream console, its standard input a pipe
+// kept open, so that it waits for keys until it is signalled.
+class Running {
+ public:
+  Running(const std::string& program, const fs::path& cwd, const std::string& keys) {
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], STDIN_FILENO);
+      dup2(out[1], STDOUT_FILENO);
+      dup2(err[1], STDERR_FILENO);
+      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+      if (chdir(cwd.c_str()) != 0) _exit(127);
+      unsetenv("TERM");
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    in_ = in[1];
+    out_ = out[0];
+    err_ = err[0];
+    if (!keys.empty() && write(in_, keys.data(), keys.size()) < 0) ADD_FAILURE() << "keys";
+  }
+
+  ~Running() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {in_, out_, err_}) close(fd);
+  }
+
+  // Whether the program sleeps in the system call call (on descriptor fd, unless that is -1),
+  // at two looks in a row (a look while it runs finds nothing).
+  ::testing::AssertionResult sleeps_in(int call, int fd) {
+    std::string proc = "/proc/" + std::to_string(pid_);
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    int seen = 0;
+    while (seen < 2 && Clock::now() < deadline) {
+      std::string stat = read_file(proc + "/stat");
+      std::size_t state = stat.rfind(')');
+      std::string syscall = read_file(proc + "/syscall");
+      char want[32];
+      std::snprintf(want, sizeof want, "%d 0x%x ", call, fd);
+      bool asleep = state != std::string::npos && stat.compare(state, 3, ") S") == 0;
+      bool in_call =
+          fd < 0 ? syscall.rfind(std::to_string(call) + " ", 0) == 0 : syscall.rfind(want, 0) == 0;
+      seen = asleep && in_call ? seen + 1 : 0;
+      drain(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (seen == 2) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the program never waited in system call " << call
+                                         << "; it shows " << read_file(proc + "/syscall");
+  }
+
+  void signal(int signo) { kill(pid_, signo); }
+
+  // Waits for the end: the exit code (-1 when killed after 10 s) with all the program wrote.
+  RunResult finish() {
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    RunResult result;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (Clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      drain(20);
+    }
+    pid_ = -1;
+    drain(0);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = out_text_;
+    result.err = err_text_;
+    return result;
+  }
+
+ private:
+  // Takes what the program has written, waiting at most wait_ms for it.
+  void drain(int wait_ms) {
+    pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    if (poll(fds, 2, wait_ms) <= 0) return;
+    char buffer[4096];
+    for (int i = 0; i < 2; ++i) {
+      if ((fds[i].revents & POLLIN) == 0) continue;
+      ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) (i == 0 ? out_text_ : err_text_).append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1, err_ = -1;
+  std::string out_text_, err_text_;
+};
+
+const int kSignals[] = {SIGINT, SIGHUP, SIGTERM};
+
+// The settings screen with the settings "data\", 1, 3, rows 1 to 15, as the stream writes them.
+std::vector<std::string> settings_rows() {
+  return {"",
+          "                   Quendavar",
+          "",
+          "",
+          "",
+          "",
+          "",
+          "",
+          "     1 --- Start-File : 1",
+          "     2 --- Stop-File  : 3",
+          "",
+          "     3 --- Image-Path : data\\",
+          "",
+          "     <ESC>   - Exit",
+          "     <ENTER> - Start"};
+}
+
+class StreamSignals : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (read_file("/proc/self/syscall").empty()) GTEST_SKIP() << "/proc shows no system calls";
+    write_file(dir / "utils/HDR.DAT", sample::overview_template());
+    write_file(dir / "utils/TRALMOK.INI", crlf_lines({"data\\", "1", "3"}));
+    write_file(dir / "utils/HEADER.ORG", sample::header_template());
+    write_file(dir / "utils/FILES116.ORG", sample::entry_template());
+    write_file(dir / "utils/FORMAT.DAT", crlf_lines({"1", "8"}));
+    write_file(dir / "data/OVERVIEW.PCD", earlier_overview);
+    write_file(dir / "data/INFO.PCD", earlier_info);
+  }
+
+  TempDir dir;
+  const std::string earlier_overview = pattern_bytes(3000, 11);
+  const std::string earlier_info = pattern_bytes(200, 13);
+};
+
+// The overview builder at its settings screen, and in the middle of an edit: the screen's rows
+// are written, the earlier overview file stays as it was.
+TEST_F(StreamSignals, OverviewBuilderWaitingForAKey) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::vector<std::string> rows;
+  };
+  std::vector<std::string> editing = settings_rows();
+  editing[8] = "     1 --- Start-File : 12";  // the typed digits, echoed from column 25
+  const Case cases[] = {{"at the settings screen", "", settings_rows()},
+                        {"typing a start image", "112", editing}};
+  for (const Case& c : cases) {
+    for (int signo : kSignals) {
+      SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(signo));
+      Running run(PINDRAVO, dir.path(), c.keys);
+      ASSERT_TRUE(run.sleeps_in(kSysRead, STDIN_FILENO));
+      run.signal(signo);
+      RunResult result = run.finish();
+      EXPECT_EQ(result.exit_code, 255);
+      EXPECT_EQ(split_lines(result.out), c.rows) << result.out;
+      EXPECT_EQ(result.err, "");
+      EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") == earlier_overview);
+    }
+  }
+}
+
+// The disc-info builder waiting to open its header description (a FIFO nobody writes yet), and
+// waiting to read it (a FIFO held open that gives nothing).
+TEST_F(StreamSignals, DiscInfoBuilderWaitingForAFile) {
+  ASSERT_EQ(mkfifo((dir / "utils/HEADER.DAT").c_str(), 0666), 0);
+  const std::vector<std::string> opening = {"Open files ...."};
+  const std::vector<std::string> reading = {"Open files ....Ok !", "New File : data\\info.pcd", "",
+                                            "Create New Header ..."};
+  for (bool held_open : {false, true}) {
+    for (int signo : kSignals) {
+      SCOPED_TRACE(std::string(held_open ? "reading" : "opening") + ", signal " +
+                   std::to_string(signo));
+      write_file(dir / "data/INFO.PCD", earlier_info);
+      int writer = held_open ? open((dir / "utils/HEADER.DAT").c_str(), O_RDWR) : -1;
+      Running run(VOSTRELK, dir.path(), "");
+      ASSERT_TRUE(run.sleeps_in(held_open ? kSysRead : kSysOpenat, -1));
+      run.signal(signo);
+      RunResult result = run.finish();
+      if (writer >= 0) close(writer);
+      EXPECT_EQ(result.exit_code, 255) << result.err;
+      EXPECT_EQ(split_lines(result.out), held_open ? reading : opening) << result.out;
+      EXPECT_EQ(result.err, "");
+      // Created anew and given the header template, then nothing more.
+      EXPECT_EQ(read_file(dir / "data/INFO.PCD"),
+                held_open ? sample::header_template().substr(0, 107) : earlier_info);
+    }
+  }
+}
+
+}  // namespace
