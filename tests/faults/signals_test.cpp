@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "process_wait.h"
 #include "sample_data.h"
 #include "test_support.h"
 
@@ -22,9 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr int kSysRead = 0;
-constexpr int kSysOpenat = 257;
 
 // A program running in a working directory on the stream console, its standard input a pipe
 // kept open, so that it waits for keys until it is signalled.
@@ -61,29 +59,7 @@ class Running {
     for (int fd : {in_, out_, err_}) close(fd);
   }
 
-  // Whether the program sleeps in the system call call (on descriptor fd, unless that is -1),
-  // at two looks in a row (a look while it runs finds nothing).
-  ::testing::AssertionResult sleeps_in(int call, int fd) {
-    std::string proc = "/proc/" + std::to_string(pid_);
-    auto deadline = Clock::now() + std::chrono::seconds(10);
-    int seen = 0;
-    while (seen < 2 && Clock::now() < deadline) {
-      std::string stat = read_file(proc + "/stat");
-      std::size_t state = stat.rfind(')');
-      std::string syscall = read_file(proc + "/syscall");
-      char want[32];
-      std::snprintf(want, sizeof want, "%d 0x%x ", call, fd);
-      bool asleep = state != std::string::npos && stat.compare(state, 3, ") S") == 0;
-      bool in_call =
-          fd < 0 ? syscall.rfind(std::to_string(call) + " ", 0) == 0 : syscall.rfind(want, 0) == 0;
-      seen = asleep && in_call ? seen + 1 : 0;
-      drain(0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (seen == 2) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the program never waited in system call " << call
-                                         << "; it shows " << read_file(proc + "/syscall");
-  }
+  pid_t pid() const { return pid_; }
 
   void signal(int signo) { kill(pid_, signo); }
 
@@ -101,7 +77,8 @@ class Running {
       drain(20);
     }
     pid_ = -1;
-    drain(0);
+    while (drain(0)) {
+    }
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = out_text_;
     result.err = err_text_;
@@ -109,16 +86,21 @@ class Running {
   }
 
  private:
-  // Takes what the program has written, waiting at most wait_ms for it.
-  void drain(int wait_ms) {
+  // Takes what the program has written, waiting at most wait_ms for it; false when there was
+  // nothing.
+  bool drain(int wait_ms) {
     pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-    if (poll(fds, 2, wait_ms) <= 0) return;
+    if (poll(fds, 2, wait_ms) <= 0) return false;
+    bool took = false;
     char buffer[4096];
     for (int i = 0; i < 2; ++i) {
       if ((fds[i].revents & POLLIN) == 0) continue;
       ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) (i == 0 ? out_text_ : err_text_).append(buffer, static_cast<std::size_t>(got));
+      if (got <= 0) continue;
+      (i == 0 ? out_text_ : err_text_).append(buffer, static_cast<std::size_t>(got));
+      took = true;
     }
+    return took;
   }
 
   pid_t pid_ = -1;
@@ -150,7 +132,7 @@ std::vector<std::string> settings_rows() {
 class StreamSignals : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (read_file("/proc/self/syscall").empty()) GTEST_SKIP() << "/proc shows no system calls";
+    if (!system_calls_shown()) GTEST_SKIP() << "/proc shows no system calls";
     write_file(dir / "utils/HDR.DAT", sample::overview_template());
     write_file(dir / "utils/TRALMOK.INI", crlf_lines({"data\\", "1", "3"}));
     write_file(dir / "utils/HEADER.ORG", sample::header_template());
@@ -181,7 +163,7 @@ TEST_F(StreamSignals, OverviewBuilderWaitingForAKey) {
     for (int signo : kSignals) {
       SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(signo));
       Running run(PINDRAVO, dir.path(), c.keys);
-      ASSERT_TRUE(run.sleeps_in(kSysRead, STDIN_FILENO));
+      ASSERT_TRUE(sleeps_in(run.pid(), kSysRead, STDIN_FILENO));
       run.signal(signo);
       RunResult result = run.finish();
       EXPECT_EQ(result.exit_code, 255);
@@ -206,7 +188,7 @@ TEST_F(StreamSignals, DiscInfoBuilderWaitingForAFile) {
       write_file(dir / "data/INFO.PCD", earlier_info);
       int writer = held_open ? open((dir / "utils/HEADER.DAT").c_str(), O_RDWR) : -1;
       Running run(VOSTRELK, dir.path(), "");
-      ASSERT_TRUE(run.sleeps_in(held_open ? kSysRead : kSysOpenat, -1));
+      ASSERT_TRUE(sleeps_in(run.pid(), held_open ? kSysRead : kSysOpenat));
       run.signal(signo);
       RunResult result = run.finish();
       if (writer >= 0) close(writer);

@@ -1,0 +1,19 @@
+// What a running process waits in, as /proc shows it: for tests that signal a program while it
+// waits for a key or for a file.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+constexpr int kSysRead = 0;
+constexpr int kSysOpenat = 257;
+
+// True when /proc shows the system calls that processes wait in.
+bool system_calls_shown();
+
+// Waits until the process sleeps in the system call call (on descriptor fd, unless that is -1),
+// at two looks in a row: a look while it runs, or passes through the call, finds nothing.
+::testing::AssertionResult sleeps_in(pid_t pid, int call, int fd = -1);
+
+// Waits until the process has no signal pending: every signal sent to it has been handled.
+::testing::AssertionResult signals_handled(pid_t pid);

@@ -1,0 +1,198 @@
+// The programs on a terminal when the run is disturbed: signals at the overview builder's
+// settings screen and while a file operation waits, a resize while it waits, a window far
+// smaller than the screen, and a TERM that names no usable terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "process_wait.h"
+#include "sample_data.h"
+#include "test_support.h"
+#include "tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string inactive_title(const char* program) {
+  return "(Inactive " + fs::canonical(program).string() + ")";
+}
+
+// data/OVERVIEW.PCD of images 1 to 3 of the sample packs.
+std::string expected_overview() {
+  std::string file = sample::overview_template().substr(0, sample::kOverviewHeaderSize);
+  file[11] = 3;
+  for (unsigned n = 1; n <= 3; ++n) {
+    std::size_t length = n == 3 ? 36480 : 36864;
+    for (std::size_t i = 0; i < length; ++i)
+      file += static_cast<char>(sample::thumbnail_byte(n, i));
+  }
+  return file;
+}
+
+class TerminalFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    write_file(dir / "utils/HDR.DAT", sample::overview_template());
+    write_file(dir / "utils/TRALMOK.INI", crlf_lines({"data\\", "1", "3"}));
+    write_file(dir / "utils/HEADER.ORG", sample::header_template());
+    write_file(dir / "utils/FILES116.ORG", sample::entry_template());
+    write_file(dir / "utils/FORMAT.DAT", crlf_lines({"1", "8"}));
+    for (unsigned n = 1; n <= 3; ++n) {
+      std::string pack(sample::kPackSize, '\0');
+      for (std::size_t o = 0; o < pack.size(); ++o)
+        pack[o] = static_cast<char>(sample::pack_byte(n, o));
+      write_file(dir / "data" / sample::pack_name(n), pack);
+    }
+    write_file(dir / "data/OVERVIEW.PCD", earlier_overview);
+  }
+
+  std::string overview() const { return read_file(dir / "data/OVERVIEW.PCD"); }
+
+  TempDir dir;
+  const std::string earlier_overview = pattern_bytes(3000, 11);
+};
+
+// SIGHUP and SIGTERM close the window at once; SIGINT marks it inactive and waits for a key.
+// Either way the exit code is 255, the terminal is as it was, the settings screen stays on the
+// normal screen and the earlier overview file is untouched.
+TEST_F(TerminalFaults, SignalsAtTheSettingsScreen) {
+  for (int signo : {SIGINT, SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(signo);
+    TmuxSession tmux(80, 25);
+    tmux.start(PINDRAVO, {.cwd = dir.path()});
+    ASSERT_TRUE(tmux.wait_for_text("<ENTER> - Start"));
+    tmux.signal_program(signo);
+    if (signo == SIGINT) {
+      ASSERT_TRUE(tmux.wait_for_title(inactive_title(PINDRAVO)));
+      tmux.send_keys({"q"});
+    }
+    int code = -1;
+    ASSERT_TRUE(tmux.wait_for_exit(code));
+    EXPECT_EQ(code, 255);
+    EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+    EXPECT_NE(tmux.scrollback().find("     1 --- Start-File : 1\n     2 --- Stop-File  : 3"),
+              std::string::npos)
+        << tmux.scrollback();
+    EXPECT_TRUE(overview() == earlier_overview);
+  }
+}
+
+// The disc-info builder waits to open its header description, a FIFO that nobody writes yet.
+// A resize meanwhile changes nothing: the open goes on, and once the description comes the run
+// ends normally. SIGTERM ends the wait with 255 at once, SIGINT after the inactive mark.
+TEST_F(TerminalFaults, AFileOperationWaitingOnTheTerminal) {
+  if (!system_calls_shown()) GTEST_SKIP() << "/proc shows no system calls";
+  const fs::path fifo = dir / "utils/HEADER.DAT";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  for (int disturbance : {SIGWINCH, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(disturbance);
+    std::error_code ignored;
+    fs::remove(dir / "data/INFO.PCD", ignored);
+    TmuxSession tmux(80, 25);
+    tmux.start(VOSTRELK, {.cwd = dir.path()});
+    pid_t pid = tmux.program_pid();
+    ASSERT_TRUE(sleeps_in(pid, kSysOpenat));
+    int code = -1;
+    if (disturbance == SIGWINCH) {
+      tmux.resize(60, 20);
+      ASSERT_TRUE(tmux.wait_until([&] { return tmux.display("#{pane_width}") == "60"; }, "60"));
+      tmux.resize(80, 25);
+      ASSERT_TRUE(signals_handled(pid));
+      ASSERT_TRUE(sleeps_in(pid, kSysOpenat)) << "the open no longer waits";
+      int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      ASSERT_GE(writer, 0) << "nobody opens the FIFO any more";
+      std::string description = sample::header_description(false);
+      ASSERT_EQ(write(writer, description.data(), description.size()),
+                static_cast<ssize_t>(description.size()));
+      close(writer);
+      ASSERT_TRUE(tmux.wait_for_title(inactive_title(VOSTRELK)));
+      ASSERT_TRUE(tmux.wait_for_text("Closing all files !"));
+      tmux.send_keys({"q"});
+      ASSERT_TRUE(tmux.wait_for_exit(code));
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(read_file(dir / "data/INFO.PCD").size(), 112u);  // one image
+    } else {
+      tmux.signal_program(disturbance);
+      if (disturbance == SIGINT) {
+        ASSERT_TRUE(tmux.wait_for_title(inactive_title(VOSTRELK)));
+        tmux.send_keys({"q"});
+      }
+      ASSERT_TRUE(tmux.wait_for_exit(code));
+      EXPECT_EQ(code, 255);
+      EXPECT_FALSE(fs::exists(dir / "data/INFO.PCD"));
+    }
+    EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+  }
+}
+
+// A window of 20 x 5 shows a corner of the screen around the cursor: the whole run still works,
+// and the error box still has its OK button, also on 10 x 3.
+TEST_F(TerminalFaults, AWindowFarSmallerThanTheScreen) {
+  {
+    TmuxSession tmux(20, 5);
+    tmux.start(PINDRAVO, {.cwd = dir.path()});
+    ASSERT_TRUE(tmux.wait_for_text("Image-Path : data\\"));  // columns 11 to 30 of row 12
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for_title(inactive_title(PINDRAVO)));
+    tmux.send_keys({"q"});
+    int code = -1;
+    ASSERT_TRUE(tmux.wait_for_exit(code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+    EXPECT_TRUE(overview() == expected_overview());
+    EXPECT_NE(tmux.scrollback().find("3 files transfered !"), std::string::npos);
+  }
+  fs::remove_all(dir / "utils");
+  for (auto [columns, rows] : {std::pair{20, 5}, std::pair{10, 3}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    TmuxSession tmux(columns, rows);
+    tmux.start(PINDRAVO, {.cwd = dir.path(), .stderr_to_file = true});
+    ASSERT_TRUE(tmux.wait_for_text("[ OK ]"));
+    tmux.send_keys({"Enter"});
+    int code = -1;
+    ASSERT_TRUE(tmux.wait_for_exit(code));
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+    std::vector<std::string> err = split_lines(tmux.stderr_text());
+    ASSERT_EQ(err.size(), 2u) << tmux.stderr_text();
+    EXPECT_EQ(err[0], "Runtime error 003 at 0002:0001.");
+    EXPECT_NE(err[1].find("Tralmok.ini"), std::string::npos) << err[1];
+  }
+}
+
+// With TERM unset, empty, "dumb" or a name the terminal database does not know, the console
+// runs as the stream on the terminal: keys are the terminal's lines, rows are written as they
+// leave the screen and at the end, and nothing waits after the end.
+TEST_F(TerminalFaults, WithoutAUsableTermTheStreamRuns) {
+  if (!system_calls_shown()) GTEST_SKIP() << "/proc shows no system calls";
+  const std::vector<std::string> settings[] = {
+      {"-u", "TERM"}, {"TERM="}, {"TERM=dumb"}, {"TERM=no-such-terminal"}};
+  for (const std::vector<std::string>& env : settings) {
+    SCOPED_TRACE(env.back());
+    write_file(dir / "data/OVERVIEW.PCD", earlier_overview);
+    TmuxSession tmux(80, 25);
+    tmux.start(PINDRAVO, {.cwd = dir.path(), .env = env});
+    ASSERT_TRUE(sleeps_in(tmux.program_pid(), kSysRead, STDIN_FILENO));
+    tmux.send_keys({"Enter"});
+    int code = -1;
+    ASSERT_TRUE(tmux.wait_for_exit(code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+    EXPECT_EQ(tmux.title().find("Inactive"), std::string::npos) << tmux.title();
+    std::string normal = tmux.scrollback();
+    EXPECT_NE(normal.find("     <ENTER> - Start"), std::string::npos) << normal;
+    EXPECT_NE(normal.find("3 files transfered !\n\nClosing all files ... OK !"), std::string::npos)
+        << normal;
+    EXPECT_TRUE(overview() == expected_overview());
+  }
+}
+
+}  // namespace
