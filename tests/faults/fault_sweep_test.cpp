@@ -277,16 +277,17 @@ class FaultSweep : public ::testing::Test {
             run_under_faults(p.binary, bench.path(), {.input = p.input}, {op.number, mode.mode});
         Tree after = read_tree(bench.path());
         ++faults;
-        ++outcomes["exit " + std::to_string(run.result.exit_code)];
+        ++outcomes[std::string(mode.op) + " " + mode.mode + " -> exit " +
+                   std::to_string(run.result.exit_code)];
         expect_same_operations_up_to(run, p.good, op.number);
         expect_outcome(p, mode.outcome, op, run.result, after);
       }
     }
-    std::ostringstream figures;
-    for (const auto& [outcome, count] : outcomes) figures << ", " << outcome << ": " << count;
     std::cout << "[fault sweep] " << p.name << ": " << p.good.ops.size() << " operations"
-              << (only_paths.empty() ? "" : " (those of the line files)") << ", " << faults
-              << " faults" << figures.str() << "\n";
+              << (only_paths.empty() ? "" : ", those of the line files failed") << ", " << faults
+              << " faults\n";
+    for (const auto& [outcome, count] : outcomes)
+      std::cout << "  " << outcome << ": " << count << "\n";
   }
 
   // The faulted run made the good run's operations up to the failed one, and failed that one.
@@ -378,6 +379,7 @@ class FaultSweep : public ::testing::Test {
   // Each input made missing, read-only or a directory in place of the file. A run that stops,
   // stops at the first operation on the target, with the files as the good run had them there.
   void sweep_inputs(const Program& p, const std::vector<Variant>& variants) {
+    std::map<int, int> outcomes;
     for (const Variant& v : variants) {
       const char* how[] = {"missing", "read-only", "a directory"};
       SCOPED_TRACE(v.target + " " + how[static_cast<int>(v.change)]);
@@ -394,6 +396,7 @@ class FaultSweep : public ::testing::Test {
       if (v.change == Change::read_only) chmod((bench / v.target).c_str(), 0444);
       RunResult run = run_program_in(p.binary, bench.path(), {.input = p.input});
       Tree after = read_tree(bench.path());
+      ++outcomes[run.exit_code];
       if (v.outcome == kGoesOn) {
         p.normal_end(p, run, start, after);
         continue;
@@ -407,6 +410,9 @@ class FaultSweep : public ::testing::Test {
       expect_error_stop(run, v.outcome, v.named.empty() ? basename_of(v.target) : v.named);
       expect_same_tree(after, replay(start, p.good.ops, before, bench.path()));
     }
+    std::cout << "[inputs] " << p.name << ": " << variants.size() << " variants";
+    for (const auto& [code, count] : outcomes) std::cout << ", exit " << code << ": " << count;
+    std::cout << "\n";
   }
 
   Program scanner(Tree start) {

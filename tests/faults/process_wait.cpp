@@ -43,8 +43,8 @@ bool nothing_pending(pid_t pid) {
 
 }  // namespace
 
-bool system_calls_shown() {
-  return !read_file("/proc/self/syscall").empty();
+bool system_calls_shown(pid_t pid) {
+  return !proc(pid, "syscall").empty();
 }
 
 ::testing::AssertionResult sleeps_in(pid_t pid, int call, int fd) {

@@ -8,8 +8,9 @@
 constexpr int kSysRead = 0;
 constexpr int kSysOpenat = 257;
 
-// True when /proc shows the system calls that processes wait in.
-bool system_calls_shown();
+// True when /proc shows the system call that the process waits in (it shows nothing of a process
+// that this one may not trace).
+bool system_calls_shown(pid_t pid);
 
 // Waits until the process sleeps in the system call call (on descriptor fd, unless that is -1),
 // at two looks in a row: a look while it runs, or passes through the call, finds nothing.

@@ -132,7 +132,7 @@ std::vector<std::string> settings_rows() {
 class StreamSignals : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!system_calls_shown()) GTEST_SKIP() << "/proc shows no system calls";
+    if (!system_calls_shown(getpid())) GTEST_SKIP() << "/proc shows no system calls";
     write_file(dir / "utils/HDR.DAT", sample::overview_template());
     write_file(dir / "utils/TRALMOK.INI", crlf_lines({"data\\", "1", "3"}));
     write_file(dir / "utils/HEADER.ORG", sample::header_template());

@@ -89,7 +89,6 @@ TEST_F(TerminalFaults, SignalsAtTheSettingsScreen) {
 // A resize meanwhile changes nothing: the open goes on, and once the description comes the run
 // ends normally. SIGTERM ends the wait with 255 at once, SIGINT after the inactive mark.
 TEST_F(TerminalFaults, AFileOperationWaitingOnTheTerminal) {
-  if (!system_calls_shown()) GTEST_SKIP() << "/proc shows no system calls";
   const fs::path fifo = dir / "utils/HEADER.DAT";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
   for (int disturbance : {SIGWINCH, SIGTERM, SIGINT}) {
@@ -99,6 +98,7 @@ TEST_F(TerminalFaults, AFileOperationWaitingOnTheTerminal) {
     TmuxSession tmux(80, 25);
     tmux.start(VOSTRELK, {.cwd = dir.path()});
     pid_t pid = tmux.program_pid();
+    if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
     ASSERT_TRUE(sleeps_in(pid, kSysOpenat));
     int code = -1;
     if (disturbance == SIGWINCH) {
@@ -172,7 +172,6 @@ TEST_F(TerminalFaults, AWindowFarSmallerThanTheScreen) {
 // runs as the stream on the terminal: keys are the terminal's lines, rows are written as they
 // leave the screen and at the end, and nothing waits after the end.
 TEST_F(TerminalFaults, WithoutAUsableTermTheStreamRuns) {
-  if (!system_calls_shown()) GTEST_SKIP() << "/proc shows no system calls";
   const std::vector<std::string> settings[] = {
       {"-u", "TERM"}, {"TERM="}, {"TERM=dumb"}, {"TERM=no-such-terminal"}};
   for (const std::vector<std::string>& env : settings) {
@@ -180,7 +179,9 @@ TEST_F(TerminalFaults, WithoutAUsableTermTheStreamRuns) {
     write_file(dir / "data/OVERVIEW.PCD", earlier_overview);
     TmuxSession tmux(80, 25);
     tmux.start(PINDRAVO, {.cwd = dir.path(), .env = env});
-    ASSERT_TRUE(sleeps_in(tmux.program_pid(), kSysRead, STDIN_FILENO));
+    pid_t pid = tmux.program_pid();
+    if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
+    ASSERT_TRUE(sleeps_in(pid, kSysRead, STDIN_FILENO));
     tmux.send_keys({"Enter"});
     int code = -1;
     ASSERT_TRUE(tmux.wait_for_exit(code));
