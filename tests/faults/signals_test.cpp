@@ -11,8 +11,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "process_wait.h"
