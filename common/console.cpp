@@ -73,6 +73,7 @@ void wait_for_key() {
   while (keys.count == 0) {
     handle_signal();
     if (mode == Mode::stream) {
+      stream_flush(screen);  // the rows show before the program waits for the operator
       int key = stream_read_byte();
       if (key == -1) throw ConsoleClosed{false};  // the input has ended: the window is closed
       if (key >= 0) take_key(key);

@@ -1,17 +1,26 @@
 // What the console asks of its two backends: the stream (no terminal) and the terminal.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "screen.h"
+
+// The stream writes its rows in pieces of this size at least, not a system call for every line
+// of a long run; all of them before a wait for a key and at the end.
+constexpr std::size_t kStreamPiece = 4096;
 
 // --- stream backend -----------------------------------------------------------------------
 
 // Standard output takes the rows that leave the screen; standard input gives the keys.
 void stream_open(int in_fd, int out_fd);
 
-// Writes the rows that have departed from the screen, and forgets them.
+// Writes the rows that have departed from the screen once kStreamPiece bytes of them wait; until
+// then they wait in the screen's departed rows.
 void stream_show(Screen& screen);
+
+// Writes every departed row now (before a wait for a key).
+void stream_flush(Screen& screen);
 
 // The next key byte of standard input: a line feed, or carriage return and line feed, is one
 // Enter (13). -1 when the input has ended, -2 when a signal interrupted the wait.

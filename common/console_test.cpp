@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console_backend.h"
 #include "console_finish.h"
 #include "program.h"
 #include "run_error.h"
@@ -189,15 +190,17 @@ TEST_F(StreamConsole, EndOfInputInsideALine) {
 TEST_F(StreamConsole, RowsAreWrittenAsTheyLeave) {
   Start("");
   for (int i = 1; i <= 26; ++i) console_write_line("line " + std::to_string(i) + "   ");
-  EXPECT_EQ(Output(), "line 1\nline 2\n");  // scrolled off the top, trailing blanks cut
+  // Scrolled off the top, trailing blanks cut; they wait for a larger piece.
+  EXPECT_EQ(console_screen().departed, "line 1\nline 2\n");
+  EXPECT_EQ(Output(), "");
 
   console_clear();  // the rest down to the last non-blank row; row 25 is blank
-  std::string rest;
-  for (int i = 3; i <= 26; ++i) rest += "line " + std::to_string(i) + "\n";
-  EXPECT_EQ(Output(), rest);
+  std::string rows;
+  for (int i = 1; i <= 26; ++i) rows += "line " + std::to_string(i) + "\n";
+  EXPECT_EQ(console_screen().departed, rows);
 
-  console_clear();  // a blank screen writes nothing
-  EXPECT_EQ(Output(), "");
+  console_clear();  // a blank screen adds nothing
+  EXPECT_EQ(console_screen().departed, rows);
 
   console_write(std::string(80, 'w'));  // the 80th character wraps, so the line end
   console_end_line();                   // leaves an empty row
@@ -207,8 +210,36 @@ TEST_F(StreamConsole, RowsAreWrittenAsTheyLeave) {
   console_goto(0, 99);
   console_write("bottom");
   console_finish_normal();  // the end of the program writes what is still on the screen
-  EXPECT_EQ(Output(),
-            std::string(80, 'w') + "\n\n\n    " + "  -12 !" + std::string(21, '\n') + "bottom\n");
+  EXPECT_EQ(Output(), rows + std::string(80, 'w') + "\n\n\n    " + "  -12 !" +
+                          std::string(21, '\n') + "bottom\n");
+}
+
+// Departed rows go out in one write once a large piece of them waits, and before the console
+// waits for a key.
+TEST_F(StreamConsole, RowsGoOutInLargePieces) {
+  Start("k");
+  const std::string row(79, 'r');  // 80 bytes with its line end
+  std::string written;
+  int rows = 0;
+  while (written.empty() && rows < 200) {
+    console_write_line(row);
+    ++rows;
+    written = Output();
+  }
+  EXPECT_EQ(rows, 24 + static_cast<int>(kStreamPiece / 80) + 1);  // the 25th write scrolls
+  std::string piece;
+  for (int i = 24; i < rows; ++i) piece += row + "\n";
+  EXPECT_EQ(written, piece);  // one row less would have been short of the piece
+
+  console_write_line("one more");
+  console_write_line("and one");
+  EXPECT_EQ(Output(), "");
+  EXPECT_EQ(console_read_key(), 'k');
+  EXPECT_EQ(Output(), row + "\n" + row + "\n");  // the two rows that left, before the wait
+  std::string screen_rows;
+  for (int i = 0; i < 22; ++i) screen_rows += row + "\n";
+  console_finish_normal();  // and the end, the rows still on the screen
+  EXPECT_EQ(Output(), screen_rows + "one more\nand one\n");
 }
 
 TEST_F(StreamConsole, ClearToEndOfLineThroughTheConsole) {

@@ -1,5 +1,5 @@
-// The stream console: rows go to standard output as they leave the screen, keys are the bytes
-// of standard input.
+// The stream console: rows go to standard output as they leave the screen, gathered into large
+// pieces, and keys are the bytes of standard input.
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,11 +36,14 @@ void stream_open(int in_fd, int out_fd) {
 }
 
 void stream_show(Screen& screen) {
-  if (!screen.departed.empty()) {
-    write_all(screen.departed);
-    screen.departed.clear();
-  }
   std::fill(std::begin(screen.dirty), std::end(screen.dirty), false);
+  if (screen.departed.size() >= kStreamPiece) stream_flush(screen);
+}
+
+void stream_flush(Screen& screen) {
+  if (screen.departed.empty()) return;
+  write_all(screen.departed);
+  screen.departed.clear();
 }
 
 int stream_read_byte() {
@@ -62,6 +65,6 @@ int stream_read_byte() {
 
 void stream_close(Screen& screen) {
   screen_depart_all(screen);
-  stream_show(screen);
+  stream_flush(screen);
   screen_reset(screen);
 }
