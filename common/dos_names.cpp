@@ -210,7 +210,7 @@ std::string full_path(std::string_view name, Place place) {
   }
   std::string out;
   for (const std::string& part : kept) out += "/" + part;
-  if (out.empty()) out = "/";
+  if (out.empty()) out.push_back('/');  // not out = "/": GCC 12 at -O3 warns wrongly there
   if (!name.empty() && (name.back() == '/' || name.back() == '\\') && out.back() != '/') out += '/';
   if (out.size() > kShortTextMax) {
     run_error(kPathNotFound, place,
