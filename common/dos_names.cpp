@@ -93,12 +93,16 @@ bool part_match(std::string_view pattern, std::string_view part) {
   return part.size() <= pattern.size();
 }
 
-bool entry_wanted(const DirSearch& search, const char* entry) {
-  std::string_view name = entry;
+bool entry_wanted(const DirSearch& search, const dirent* entry) {
+  std::string_view name = entry->d_name;
   if (name == "." || name == ".." || !is_dos_name(name)) return false;
   if (!dos_wildcard_match(search.pattern, name)) return false;
+  // The directory's own note of a file or subdirectory saves a stat of each entry; a link, or an
+  // entry of a file system that notes no type, is looked up (a link is what it leads to).
+  if (entry->d_type == DT_DIR) return (search.attributes & kAttrDirectory) != 0;
+  if (entry->d_type == DT_REG) return true;
   struct stat st;
-  if (stat((search.dir_path + entry).c_str(), &st) != 0) return false;
+  if (stat((search.dir_path + entry->d_name).c_str(), &st) != 0) return false;
   if (S_ISDIR(st.st_mode)) return (search.attributes & kAttrDirectory) != 0;
   return S_ISREG(st.st_mode);
 }
@@ -172,7 +176,7 @@ int find_first(std::string_view pattern, int attributes, DirSearch& search) {
 int find_next(DirSearch& search) {
   if (search.dir == nullptr) return 18;
   while (dirent* e = readdir(search.dir)) {
-    if (entry_wanted(search, e->d_name)) {
+    if (entry_wanted(search, e)) {
       search.name.clear();
       for (const char* c = e->d_name; *c != '\0'; ++c) search.name += upper(*c);
       return 0;

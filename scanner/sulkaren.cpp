@@ -79,7 +79,9 @@ void ScanImagePacks() {
     CloseFiles();
     end_program();
   }
-  ImagePath = directory_part(full_path("data\\IMG????.PCD", {kScanImagePacks, 1}));
+  // The directory part of the pattern's full path, expanded on its own: expanding the whole
+  // pattern would list the data directory once more for a name that no entry has.
+  ImagePath = full_path(directory_part("data\\IMG????.PCD"), {kScanImagePacks, 1});
 
   int counted = 0;
   do {
