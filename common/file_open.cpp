@@ -2,7 +2,9 @@
 #include "file_open.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,9 +41,22 @@ int open_host(const std::string& path, int flags, mode_t mode = 0) {
   run_error(number, place, failure_reason(what, name, why));
 }
 
+// Whether the host may let this process write to a file that has no write bit: the superuser's
+// override of the file's bits.
+bool may_override_bits() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return true;  // not known: look at every file
+  return (data[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective & CAP_TO_MASK(CAP_DAC_OVERRIDE)) != 0;
+}
+
 // Refuses what DOS would refuse once the host has opened it: a directory, or a file with no
-// write bit for a writer (the read-only attribute holds for the superuser too).
+// write bit for a writer (the read-only attribute holds for the superuser too). The host has
+// refused both to a writer already (a directory always, such a file unless the process may
+// override the bits), so only a reader, or a writer with the override, has its file looked at.
 void check_opened(int fd, Access access, const char* what, const std::string& name, Place place) {
+  static const bool override_bits = may_override_bits();
+  if (access != Access::read && !override_bits) return;
   struct stat st;
   if (fstat(fd, &st) != 0) {
     int e = errno;
