@@ -1,6 +1,8 @@
 // pindravo, the overview builder: shows its settings (start and stop image number, image path)
 // for the operator to change, and on Enter writes the overview file data\OVERVIEW.PCD from the
 // overview header template utils\HDR.DAT and one thumbnail block of each image pack of the range.
+#include "pindravo.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -283,6 +285,6 @@ void Run() {
 
 }  // namespace
 
-int main() {
+int RunPindravo() {
   return run_program(Run);
 }

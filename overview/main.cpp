@@ -1,0 +1,6 @@
+// The entry of pindravo, the overview builder.
+#include "pindravo.h"
+
+int main() {
+  return RunPindravo();
+}
