@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <climits>
 
 #include "console_backend.h"
@@ -85,9 +86,10 @@ void wait_for_key() {
 }
 
 void put_text(std::string_view text) {
+  screen_write(screen, text);
+  if (mode != Mode::terminal) return;
   for (char c : text) {
-    if (c == '\a' && mode == Mode::terminal) terminal_beep();
-    screen_put(screen, static_cast<unsigned char>(c));
+    if (c == '\a') terminal_beep();
   }
 }
 
@@ -113,14 +115,19 @@ void console_clear_eol() {
 
 void console_write(std::string_view text, int width) {
   open_window();
-  put_text(pad_left(text, width));
+  if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
+    put_text(std::string(static_cast<std::size_t>(width) - text.size(), ' '));  // blanks on the left
+  }
+  put_text(text);
   show();
 }
 
 void console_write_char(char c, int width) { console_write(std::string_view(&c, 1), width); }
 
 void console_write_number(long long value, int width) {
-  console_write(number_to_text(value), width);
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  console_write(std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
 }
 
 void console_end_line() { console_write("\r"); }

@@ -11,8 +11,16 @@ void blank_row(Screen& screen, int y) {
   screen.dirty[y - 1] = true;
 }
 
+// The length of row y without its trailing blanks.
+std::size_t used_length(const Screen& screen, int y) {
+  const char* row = screen.cells[y - 1];
+  std::size_t length = kScreenWidth;
+  while (length > 0 && row[length - 1] == ' ') --length;
+  return length;
+}
+
 void depart_row(Screen& screen, int y) {
-  screen.departed += screen_row(screen, y);
+  screen.departed.append(screen.cells[y - 1], used_length(screen, y));
   screen.departed += '\n';
 }
 
@@ -70,19 +78,34 @@ void screen_put(Screen& screen, unsigned char c) {
 }
 
 void screen_write(Screen& screen, std::string_view text) {
-  for (char c : text) screen_put(screen, static_cast<unsigned char>(c));
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // A run of characters goes into the row in one copy, as far as the row has room.
+    std::size_t room = static_cast<std::size_t>(kScreenWidth - screen.x + 1);
+    std::size_t run = 0;
+    while (run < room && i + run < text.size() &&
+           static_cast<unsigned char>(text[i + run]) >= 32) {
+      ++run;
+    }
+    if (run == 0) {
+      screen_put(screen, static_cast<unsigned char>(text[i++]));
+      continue;
+    }
+    std::memcpy(&screen.cells[screen.y - 1][screen.x - 1], text.data() + i, run);
+    screen.dirty[screen.y - 1] = true;
+    screen.x += static_cast<int>(run);
+    i += run;
+    if (screen.x > kScreenWidth) next_row(screen);
+  }
 }
 
 std::string screen_row(const Screen& screen, int y) {
-  const char* row = screen.cells[y - 1];
-  int length = kScreenWidth;
-  while (length > 0 && row[length - 1] == ' ') --length;
-  return std::string(row, static_cast<std::size_t>(length));
+  return std::string(screen.cells[y - 1], used_length(screen, y));
 }
 
 int screen_last_used_row(const Screen& screen) {
   for (int y = kScreenHeight; y >= 1; --y) {
-    if (!screen_row(screen, y).empty()) return y;
+    if (used_length(screen, y) > 0) return y;
   }
   return 0;
 }

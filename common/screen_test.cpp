@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,37 @@ TEST(Screen, WrapsAfterColumn80) {
   EXPECT_EQ(rows(screen)[2], "b" + std::string(79, 'c'));
   EXPECT_EQ(screen.x, 1);
   EXPECT_EQ(screen.y, 4);
+}
+
+// A text written at once leaves the screen as its bytes put one by one do.
+TEST(Screen, WriteIsEachBytePut) {
+  struct Case {
+    const char* name;
+    int x, y;  // where the text starts
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a run up to the end of the row", 75, 3, "abcdef"},
+      {"runs across several rows and a scroll", 10, 24, std::string(200, 'r') + "end"},
+      {"control bytes inside runs", 78, 25, "ab\rcd\bx\ty\a\x1bz\xe9\x7f" + std::string(90, 'q')},
+      {"a line end at column 80", 1, 25, std::string(80, 'w') + "\r\rlast"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen at_once, by_byte;
+    for (Screen* screen : {&at_once, &by_byte}) {
+      screen_write(*screen, "row one   \rrow two");
+      screen_goto(*screen, c.x, c.y);
+    }
+    screen_write(at_once, c.text);
+    for (char ch : c.text) screen_put(by_byte, static_cast<unsigned char>(ch));
+    EXPECT_EQ(rows(at_once), rows(by_byte));
+    EXPECT_EQ(at_once.x, by_byte.x);
+    EXPECT_EQ(at_once.y, by_byte.y);
+    EXPECT_EQ(at_once.departed, by_byte.departed);
+    EXPECT_TRUE(std::equal(std::begin(at_once.dirty), std::end(at_once.dirty),
+                           std::begin(by_byte.dirty)));
+  }
 }
 
 TEST(Screen, ScrollsBelowRow25) {
