@@ -67,7 +67,12 @@ constexpr std::uint16_t kCloseFiles = 0x000A;
 void PrepareRun() {
   record_bind(OverviewFile, DataPrefix + "OVERVIEW.PCD");
   record_open_or_create(OverviewFile, {kPrepareRun, 1});
-  std::fill(std::begin(TransferBuffer), std::end(TransferBuffer), 0);
+  // Every byte 0. A buffer that is clear already (as at the program's start) is only read: its
+  // memory is then not taken before the first block is read into it.
+  if (std::any_of(std::begin(TransferBuffer), std::end(TransferBuffer),
+                  [](std::uint8_t byte) { return byte != 0; })) {
+    std::fill(std::begin(TransferBuffer), std::end(TransferBuffer), 0);
+  }
   BlockPosition = 0;
   PackName.clear();
   ImagePath.clear();
