@@ -68,6 +68,9 @@ std::vector<std::string> split_components(std::string_view path) {
 
 // Splits an 8.3 name into its name part and extension; false when it has not that form.
 bool split_dos_name(std::string_view name, std::string_view& base, std::string_view& ext) {
+  // Eight, a dot and three at most: a longer name, as most of a large directory's may be, is
+  // refused before it is searched for dots.
+  if (name.size() > 12) return false;
   std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) {
     base = name;
@@ -95,8 +98,8 @@ bool part_match(std::string_view pattern, std::string_view part) {
 
 bool entry_wanted(const DirSearch& search, const dirent* entry) {
   std::string_view name = entry->d_name;
-  if (name == "." || name == ".." || !is_dos_name(name)) return false;
-  if (!dos_wildcard_match(search.pattern, name)) return false;
+  // The match refuses a name that has not the 8.3 form.
+  if (name == "." || name == ".." || !dos_wildcard_match(search.pattern, name)) return false;
   // The directory's own note of a file or subdirectory saves a stat of each entry; a link, or an
   // entry of a file system that notes no type, is looked up (a link is what it leads to).
   if (entry->d_type == DT_DIR) return (search.attributes & kAttrDirectory) != 0;
