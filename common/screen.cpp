@@ -11,10 +11,12 @@ void blank_row(Screen& screen, int y) {
   screen.dirty[y - 1] = true;
 }
 
-// The length of row y without its trailing blanks.
+// The length of row y without its trailing blanks: eight blanks at a time, then one at a time.
 std::size_t used_length(const Screen& screen, int y) {
+  static const char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   const char* row = screen.cells[y - 1];
   std::size_t length = kScreenWidth;
+  while (length >= 8 && std::memcmp(row + length - 8, kBlanks, 8) == 0) length -= 8;
   while (length > 0 && row[length - 1] == ' ') --length;
   return length;
 }
