@@ -1,0 +1,4 @@
+// The least a program of this build costs: start, end, nothing between.
+int main() {
+  return 0;
+}

@@ -1,0 +1,79 @@
+// The floor of an Enter run of pindravo: the same reads and writes, no console. It reads the
+// settings file, empties the overview file, copies the header template with its image count
+// byte, then for each image opens the pack, positions, reads the thumbnail block, positions the
+// overview file, writes the block and closes the pack.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "floor_io.h"
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 10624;
+constexpr std::size_t kBlockSize = 36864;
+constexpr std::size_t kLastBlockSize = 36480;
+constexpr off_t kPackBlockOffset = 8576;
+constexpr off_t kCountByteOffset = 11;
+
+unsigned char buffer[kBlockSize];
+
+// The three lines of the settings file: image path, start and stop image number.
+void read_settings(std::string& path, unsigned& start, unsigned& stop) {
+  const char* name = "utils/TRALMOK.INI";
+  char text[1024];
+  int fd = floor_io::open_file(name, O_RDONLY);
+  ssize_t got = read(fd, text, sizeof text);
+  if (got < 0) floor_io::fail("read", name);
+  floor_io::close_file(fd, name);
+  std::string lines[3];
+  int line = 0;
+  for (ssize_t i = 0; i < got && line < 3; ++i) {
+    if (text[i] == '\r') continue;
+    if (text[i] == '\n') {
+      ++line;
+    } else {
+      lines[line] += text[i];
+    }
+  }
+  path = lines[0];
+  start = static_cast<unsigned>(std::atoi(lines[1].c_str()));
+  stop = static_cast<unsigned>(std::atoi(lines[2].c_str()));
+}
+
+}  // namespace
+
+int main() {
+  const char* overview_name = "data/OVERVIEW.PCD";
+  int overview = floor_io::open_file(overview_name, O_RDWR | O_CREAT);
+  std::string path;
+  unsigned start = 0, stop = 0;
+  read_settings(path, start, stop);
+  if (ftruncate(overview, 0) != 0) floor_io::fail("empty", overview_name);
+
+  const char* header_name = "utils/HDR.DAT";
+  int header = floor_io::open_file(header_name, O_RDWR);
+  floor_io::read_block(header, buffer, kHeaderSize, header_name);
+  floor_io::write_block(overview, buffer, kHeaderSize, overview_name);
+  floor_io::seek(overview, kCountByteOffset, overview_name);
+  unsigned char count = static_cast<unsigned char>(stop - start + 1);
+  floor_io::write_block(overview, &count, 1, overview_name);
+  floor_io::close_file(header, header_name);
+
+  for (unsigned image = start;; ++image) {
+    char name[1024];
+    std::snprintf(name, sizeof name, "%sIMG%04u.PCD", path.c_str(), image);
+    int pack = floor_io::open_file(name, O_RDWR);
+    floor_io::seek(pack, kPackBlockOffset, name);
+    floor_io::read_block(pack, buffer, kBlockSize, name);
+    off_t position = static_cast<off_t>(image - 1) * static_cast<off_t>(kBlockSize) +
+                     static_cast<off_t>(kHeaderSize);
+    floor_io::seek(overview, position, overview_name);
+    floor_io::write_block(overview, buffer, image == stop ? kLastBlockSize : kBlockSize,
+                          overview_name);
+    floor_io::close_file(pack, name);
+    if (image >= stop) break;
+  }
+  floor_io::close_file(overview, overview_name);
+  return 0;
+}

@@ -1,0 +1,37 @@
+// Running one command for the benchmarks: its wall time, its peak resident memory and its exit.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct Command {
+  std::vector<std::string> argv;  // argv[0] is the program's path
+  std::filesystem::path cwd;      // the working directory
+  std::filesystem::path input;    // standard input; /dev/null when empty
+};
+
+struct Outcome {
+  double seconds = 0;  // from before the fork to after the wait
+  long peak_kib = 0;   // the child's peak resident memory
+  int exit_code = -1;  // -1 when a signal ended it
+  std::string out;     // its standard output, a pipe that the runner reads as it comes
+  std::string err;     // its standard error, likewise
+};
+
+// Runs the command and waits for its end.
+Outcome run_command(const Command& command);
+
+// Runs the command through bench_launch, which times it and takes its peak memory without the
+// runner's own: seconds, peak_kib and exit_code are the launcher's figures.
+Outcome run_measured(const Command& command);
+
+// Runs the command and gives its standard output; an exit code other than 0 ends the runner
+// with a message, unless may_fail.
+std::string command_output(const Command& command, bool may_fail = false);
+
+// The path of a program found in PATH, empty when there is none.
+std::string find_program(const std::string& name);
+
+// Ends the runner with a message (exit code 2: the benchmark could not be run).
+[[noreturn]] void bench_fail(const std::string& message);

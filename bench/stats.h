@@ -1,0 +1,32 @@
+// Small sums over repeated measurements.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+inline double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The value below which a fraction q of the values lie (0.5: the median), between neighbours.
+inline double quantile(std::vector<double> values, double q) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  double at = q * static_cast<double>(values.size() - 1);
+  std::size_t low = static_cast<std::size_t>(at);
+  std::size_t high = std::min(low + 1, values.size() - 1);
+  return values[low] + (values[high] - values[low]) * (at - static_cast<double>(low));
+}
+
+inline long largest(const std::vector<long>& values) {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+inline long median_of(std::vector<long> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
