@@ -117,12 +117,15 @@ void time_tables(Writer& w, const ReportInput& input) {
        "the minimal C++ program (`int main() { return 0; }`, built and linked as the programs "
        "are). Beside it, where there is one, the floor in the same directory: what the file "
        "operations that even this run must make cost without a console.\n\n"
-    << "| run | program ms | minimal ms | ratio | goal | floor ms | |\n"
-    << "|---|---:|---:|---:|---:|---:|---|\n";
+    << "| run | program ms | minimal ms | ratio | goal | floor ms | over floor | |\n"
+    << "|---|---:|---:|---:|---:|---:|---:|---|\n";
   for (const Pair& pair : input.pairs) {
     if (!pair.startup) continue;
-    std::string beside = "-";
-    for (const Contender& c : pair.beside) beside = fixed(c.median_ms(), 2);
+    std::string beside = "- | -";
+    for (const Contender& c : pair.beside) {
+      Pair against_floor{pair.name, false, pair.program, c, {}, {}};
+      beside = fixed(c.median_ms(), 2) + " | " + ratio_text(against_floor);
+    }
     w.goal_row("| " + pair.name + " | " + fixed(pair.program.median_ms(), 2) + " | " +
                    fixed(pair.reference.median_ms(), 2) + " | " + ratio_text(pair) + " | " +
                    fixed(kStartupGoal, 2) + " | " + beside,
