@@ -1,7 +1,7 @@
 // Fuzz target: the console on the stream, fed arbitrary sequences of its operations, beside a
 // plain model of a window of unlimited height; and the key queue beside a bounded queue.
 //
-// Input: byte 0 the number of key bytes (twice it), then those bytes (standard input); byte 1 the
+// Input: byte 0 half the number of key bytes, then those bytes (standard input); byte 1 the
 // number of key-queue operations, each a byte (bit 0: take, else add; bits 1 to 6: how many
 // times, 1 to 64); then the console operations to the end, each a kind byte and its operands.
 #include <sys/mman.h>
