@@ -81,7 +81,16 @@ TmuxSession::TmuxSession(int columns, int rows)
     : columns_(columns), rows_(rows), socket_(files_ / "sock") {}
 
 TmuxSession::~TmuxSession() {
-  if (started_) tmux({"kill-server"});
+  if (!started_) return;
+  tmux({"kill-server"});
+  // A program that outlives its pane (one stuck at its exit, say in a sanitizer's leak check
+  // while the pane was torn down) must not go on running after the test. Only a process of
+  // another session is ended, so a reused process id never reaches the test run itself.
+  pid_t pid = static_cast<pid_t>(std::atol(read_file(files_ / "pid").c_str()));
+  if (pid > 0 && getsid(pid) > 0 && getsid(pid) != getsid(0)) {
+    pid_t group = getpgid(pid);
+    kill(group > 0 ? -group : pid, SIGKILL);
+  }
 }
 
 TmuxSession::Result TmuxSession::tmux(const std::vector<std::string>& args) {
