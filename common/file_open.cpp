@@ -121,3 +121,33 @@ int create_anew(const std::string& name, Access access, Place place) {
   }
   return fd;
 }
+
+void write_whole(int fd, const char* data, std::size_t count, const std::string& name,
+                 Place place) {
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t put = write(fd, data + done, count - done);
+    if (put < 0 && errno == EINTR) {
+      end_run_on_noted_signal();
+      continue;
+    }
+    if (put <= 0) {
+      int e = put < 0 ? errno : ENOSPC;
+      run_error(dos_error_of(e, HostOp::write), place,
+                failure_reason("write", name,
+                               std::to_string(done) + " of " + std::to_string(count) +
+                                   " bytes written: " + host_reason(e)));
+    }
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void close_file(int fd, const std::string& name, Place place) {
+  if (close(fd) == 0) return;
+  int e = errno;
+  if (e == EINTR) {
+    end_run_on_noted_signal();
+    return;
+  }
+  run_error(dos_error_of(e, HostOp::close), place, failure_reason("close", name, host_reason(e)));
+}

@@ -1,6 +1,7 @@
-// Opening and creating files by the programs' names, shared by line and record files.
+// Opening, writing and closing files by the programs' names, shared by line and record files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "run_error.h"
@@ -14,3 +15,11 @@ int open_existing(const std::string& name, Access access, Place place);
 // Creates a file anew: the existing case-insensitive match is emptied, else a new file is made
 // with the name as spelled. A directory or a file without write bits is error 5.
 int create_anew(const std::string& name, Access access, Place place);
+
+// Writes count bytes whole; a write the host cuts short or refuses is error 101 (or the host's
+// number), said of the file name.
+void write_whole(int fd, const char* data, std::size_t count, const std::string& name,
+                 Place place);
+
+// Closes the descriptor; a close that a signal interrupted has released it all the same (Linux).
+void close_file(int fd, const std::string& name, Place place);

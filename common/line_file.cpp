@@ -24,20 +24,7 @@ void require(const LineFile& file, bool writing, Place place) {
 }
 
 void flush_output(LineFile& file, Place place) {
-  std::size_t done = 0;
-  while (done < file.out_used) {
-    ssize_t put = write(file.fd, file.out + done, file.out_used - done);
-    if (put < 0 && errno == EINTR) {
-      end_run_on_noted_signal();
-      continue;
-    }
-    if (put <= 0) {
-      int e = put < 0 ? errno : ENOSPC;
-      run_error(dos_error_of(e, HostOp::write), place,
-                failure_reason("write", file.name, host_reason(e)));
-    }
-    done += static_cast<std::size_t>(put);
-  }
+  write_whole(file.fd, file.out, file.out_used, file.name, place);
   file.out_used = 0;
 }
 
@@ -127,15 +114,5 @@ void line_close(LineFile& file, Place place) {
     run_error(kFileNotOpenForInput, place, failure_reason("close", file.name, "it is not open"));
   }
   if (file.writing) flush_output(file, place);
-  int fd = std::exchange(file.fd, -1);
-  if (close(fd) != 0) {
-    int e = errno;
-    // A close that a signal interrupted has released the descriptor all the same (Linux).
-    if (e == EINTR) {
-      end_run_on_noted_signal();
-      return;
-    }
-    run_error(dos_error_of(e, HostOp::close), place,
-              failure_reason("close", file.name, host_reason(e)));
-  }
+  close_file(std::exchange(file.fd, -1), file.name, place);
 }

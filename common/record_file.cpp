@@ -85,35 +85,10 @@ void record_read(RecordFile& file, void* buffer, std::size_t count, Place place)
 
 void record_write(RecordFile& file, const void* buffer, std::size_t count, Place place) {
   require_open(file, "write", place);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t put = write(file.fd, static_cast<const char*>(buffer) + done, count - done);
-    if (put < 0 && errno == EINTR) {
-      end_run_on_noted_signal();
-      continue;
-    }
-    if (put <= 0) {
-      int e = put < 0 ? errno : ENOSPC;
-      run_error(dos_error_of(e, HostOp::write), place,
-                failure_reason("write", file.name,
-                               std::to_string(done) + " of " + std::to_string(count) +
-                                   " bytes written: " + host_reason(e)));
-    }
-    done += static_cast<std::size_t>(put);
-  }
+  write_whole(file.fd, static_cast<const char*>(buffer), count, file.name, place);
 }
 
 void record_close(RecordFile& file, Place place) {
   require_open(file, "close", place);
-  int fd = std::exchange(file.fd, -1);
-  if (close(fd) != 0) {
-    int e = errno;
-    // A close that a signal interrupted has released the descriptor all the same (Linux).
-    if (e == EINTR) {
-      end_run_on_noted_signal();
-      return;
-    }
-    run_error(dos_error_of(e, HostOp::close), place,
-              failure_reason("close", file.name, host_reason(e)));
-  }
+  close_file(std::exchange(file.fd, -1), file.name, place);
 }
