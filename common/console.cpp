@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "console_backend.h"
+#include "console_finish.h"
 #include "key_queue.h"
 #include "numbers.h"
 #include "signals.h"
@@ -213,18 +214,7 @@ int console_error_output() { return error_output; }
 
 // --- used by the program entry ----------------------------------------------------------------
 
-bool console_is_terminal() { return mode == Mode::terminal; }
-
-void console_finish_normal() {
-  if (mode == Mode::terminal) {
-    terminal_show(screen);
-    terminal_wait_inactive(screen, own_path());
-    terminal_close(screen);
-  } else if (mode == Mode::stream) {
-    stream_close(screen);
-  }
-  mode = Mode::closed;
-}
+void console_finish_normal() { console_finish_closed(true); }
 
 void console_finish_closed(bool interrupted) {
   if (mode == Mode::terminal) {

@@ -3,8 +3,6 @@
 
 #include <string>
 
-bool console_is_terminal();
-
 // A normal end: on a terminal the window is marked inactive and waits for a key.
 void console_finish_normal();
 
