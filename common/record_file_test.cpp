@@ -17,17 +17,6 @@ const Place kHere{0x50, 0x4};
 
 class RecordFileTest : public WorkingDirTest {};
 
-// The error number of a failing call, 0 when it did not fail.
-template <typename Call>
-int error_of(Call call) {
-  try {
-    call();
-  } catch (const RunErrorStop& stop) {
-    return stop.number;
-  }
-  return 0;
-}
-
 TEST_F(RecordFileTest, WritesAtOffsetsAndLeavesGapsOfZeros) {
   RecordFile file;
   record_bind(file, "data\\OUT.PCD");

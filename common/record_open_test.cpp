@@ -7,21 +7,11 @@
 #include "record_file.h"
 #include "run_error.h"
 #include "test_support.h"
+#include "working_dir_test.h"
 
 namespace {
 
 constexpr Place kHere{0x00F0, 1};
-
-// The error number that the call stops with, 0 when it does not stop.
-template <typename Call>
-int error_of(Call call) {
-  try {
-    call();
-  } catch (const RunErrorStop& stop) {
-    return stop.number;
-  }
-  return 0;
-}
 
 TEST(RecordOpenOrCreate, KeepsAnExistingFileAndCreatesAMissingOne) {
   TempDir dir;

@@ -7,7 +7,19 @@
 #include <climits>
 #include <string>
 
+#include "run_error.h"
 #include "test_support.h"
+
+// The error number that the call stops with, 0 when it does not stop.
+template <typename Call>
+int error_of(Call call) {
+  try {
+    call();
+  } catch (const RunErrorStop& stop) {
+    return stop.number;
+  }
+  return 0;
+}
 
 class WorkingDirTest : public ::testing::Test {
  protected:
