@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fault_run.h"
+#include "sample_overview.h"
 #include "sample_data.h"
 #include "test_support.h"
 
@@ -101,19 +102,6 @@ std::string expected_info() {
   info += sample::entry_template().substr(0, 4 + 6 * 3);
   for (unsigned k = 1; k <= 3; ++k) info[110 + 6 * (k - 1)] = static_cast<char>(sample_code(k));
   return info;
-}
-
-// data/OVERVIEW.PCD of images 1 to 3: the header template's first 10624 bytes with the count 3
-// at 11, then each image's thumbnail block at its place, the last one 384 bytes short.
-std::string expected_overview() {
-  std::string file = sample::overview_template().substr(0, sample::kOverviewHeaderSize);
-  file[11] = 3;
-  for (unsigned n = 1; n <= 3; ++n) {
-    std::size_t length = n == 3 ? 36480 : 36864;
-    for (std::size_t i = 0; i < length; ++i)
-      file += static_cast<char>(sample::thumbnail_byte(n, i));
-  }
-  return file;
 }
 
 struct Write {

@@ -13,6 +13,7 @@
 
 #include "process_wait.h"
 #include "sample_data.h"
+#include "sample_overview.h"
 #include "test_support.h"
 #include "tmux_session.h"
 
@@ -22,18 +23,6 @@ namespace fs = std::filesystem;
 
 std::string inactive_title(const char* program) {
   return "(Inactive " + fs::canonical(program).string() + ")";
-}
-
-// data/OVERVIEW.PCD of images 1 to 3 of the sample packs.
-std::string expected_overview() {
-  std::string file = sample::overview_template().substr(0, sample::kOverviewHeaderSize);
-  file[11] = 3;
-  for (unsigned n = 1; n <= 3; ++n) {
-    std::size_t length = n == 3 ? 36480 : 36864;
-    for (std::size_t i = 0; i < length; ++i)
-      file += static_cast<char>(sample::thumbnail_byte(n, i));
-  }
-  return file;
 }
 
 class TerminalFaults : public ::testing::Test {
