@@ -1,7 +1,6 @@
 // A sample working directory from make_sample, scanned by sulkaren, then built by pindravo.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "overview_dir.h"
 #include "sample_data.h"
@@ -25,9 +24,7 @@ TEST(PindravoChain, SampleWorkingDirectory) {
   for (unsigned packs : {1u, 20u}) {
     SCOPED_TRACE(packs);
     TempDir dir;
-    std::string command = std::string("'") + MAKE_SAMPLE + "' '" + dir.path().string() +
-                          "' --packs " + std::to_string(packs) + " --mode given";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_EQ(make_sample_in(MAKE_SAMPLE, dir.path(), packs, "given"), 0);
     RunResult scan = run_program_in(SULKAREN, dir.path());
     ASSERT_EQ(scan.exit_code, 0) << scan.out << scan.err;
     RunOptions enter;

@@ -160,3 +160,10 @@ RunResult run_program_in(const std::string& program, const std::filesystem::path
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
+
+int make_sample_in(const std::string& make_sample, const std::filesystem::path& dir, unsigned packs,
+                   const std::string& mode) {
+  std::string command = "'" + make_sample + "' '" + dir.string() + "' --packs " +
+                        std::to_string(packs) + " --mode " + mode;
+  return std::system(command.c_str());
+}

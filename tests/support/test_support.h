@@ -50,5 +50,9 @@ struct RunResult {
 RunResult run_program_in(const std::string& program, const std::filesystem::path& cwd,
                          const RunOptions& options = {});
 
+// Runs the sample generator: make_sample DIR --packs N --mode MODE; its exit status.
+int make_sample_in(const std::string& make_sample, const std::filesystem::path& dir, unsigned packs,
+                   const std::string& mode);
+
 // Splits text into lines at '\n' (a last line without '\n' counts too).
 std::vector<std::string> split_lines(std::string_view text);

@@ -1,7 +1,6 @@
 // The scanner's format list read by the disc-info builder: sulkaren, then vostrelk.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "disc_info_dir.h"
 #include "sample_data.h"
@@ -12,9 +11,7 @@ TEST(VostrelkChain, SampleWorkingDirectory) {
   for (unsigned packs : {3u, 116u}) {
     SCOPED_TRACE(packs);
     TempDir dir;
-    std::string command = std::string("'") + MAKE_SAMPLE + "' '" + dir.path().string() +
-                          "' --packs " + std::to_string(packs) + " --mode given";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_EQ(make_sample_in(MAKE_SAMPLE, dir.path(), packs, "given"), 0);
     RunResult scan = run_program_in(SULKAREN, dir.path());
     ASSERT_EQ(scan.exit_code, 0) << scan.out << scan.err;
     RunResult build = run_program_in(VOSTRELK, dir.path());
