@@ -27,6 +27,10 @@ void record_open(RecordFile& file, Place place) {
   file.fd = open_existing(file.name, Access::read_write, place);
 }
 
+void record_open_read(RecordFile& file, Place place) {
+  file.fd = open_existing(file.name, Access::read, place);
+}
+
 void record_create(RecordFile& file, Place place) {
   file.fd = create_anew(file.name, Access::read_write, place);
 }

@@ -17,6 +17,9 @@ void record_bind(RecordFile& file, std::string name);
 // Opens the existing file for reading and writing (a read-only file is error 5).
 void record_open(RecordFile& file, Place place);
 
+// Opens the existing file for reading only, for a program that must never write.
+void record_open_read(RecordFile& file, Place place);
+
 // Creates the file anew, emptying an existing one.
 void record_create(RecordFile& file, Place place);
 

@@ -76,4 +76,25 @@ TEST(RecordTruncate, ClosedFileIsRefused) {
   EXPECT_NE(error_of([&] { record_truncate(file, kHere); }), 0);
 }
 
+// The open of a program that only reads: a read-only file is read, and nothing can be written.
+TEST(RecordOpenRead, ReadsAReadOnlyFileAndWritesNothing) {
+  TempDir dir;
+  write_file(dir / "data" / "IMG0001.PCD", "pack bytes");
+  chmod((dir / "data" / "IMG0001.PCD").c_str(), 0444);
+  RecordFile file;
+  record_bind(file, (dir / "data").string() + "\\img0001.pcd");
+  record_open_read(file, kHere);
+  char bytes[4] = {};
+  record_read(file, bytes, 4, kHere);
+  EXPECT_EQ(std::string(bytes, 4), "pack");
+  EXPECT_NE(error_of([&] { record_write(file, "x", 1, kHere); }), 0);
+  record_close(file, kHere);
+  EXPECT_EQ(read_file(dir / "data" / "IMG0001.PCD"), "pack bytes");
+
+  RecordFile directory;
+  record_bind(directory, (dir / "data").string());
+  EXPECT_EQ(error_of([&] { record_open_read(directory, kHere); }), kAccessDenied);
+}
+
 }  // namespace
+
