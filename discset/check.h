@@ -1,0 +1,68 @@
+// discset check: every file of the working directory against what the three programs need and
+// write, as findings.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "header_fields.h"
+#include "report.h"
+#include "working_dir.h"
+
+// What the checks learn on their way and pass on to the later ones.
+struct CheckState {
+  CheckReport report;
+  bool has_utils = false;
+  bool has_data = false;
+  PackSearch packs;
+  bool packs_sound = false;       // numbered 1..n without a gap, 116 at most
+  std::map<int, int> pack_codes;  // image number -> format code, of the readable packs
+  std::optional<HeaderDescription> description;
+  std::optional<int> format_count;     // line 1 of FORMAT.DAT in 8 bits
+  std::vector<int> format_codes;       // its code lines, in 8 bits
+  std::optional<std::uint16_t> start;  // of TRALMOK.INI, when its range is usable
+  std::optional<std::uint16_t> stop;
+};
+
+void add(CheckState& state, Level level, const std::string& file, const std::string& message);
+
+// How a program opens a file: for reading, for reading and writing, or anew.
+enum class Need { read, read_write, rewrite };
+
+// Whether a file that a program opens is there, a regular file and open to it; adds the finding
+// when it is not. who names the program ("the scanner").
+bool usable(CheckState& state, const Seen& seen, Need need, const std::string& who);
+
+// The checks in the order they run; each looks at what is present and skips what is not.
+void CheckFolders(CheckState& state);
+void CheckTemplates(CheckState& state);
+void CheckHeaderDescription(CheckState& state);
+void CheckImagePacks(CheckState& state);
+void CheckFormatList(CheckState& state);
+void CheckSettings(CheckState& state);
+void CheckDiscInfo(CheckState& state);
+void CheckOverview(CheckState& state);
+
+// Runs every check in the working directory.
+CheckReport check_working_dir(const std::string& directory);
+
+// --- helpers shared by the checks and show -----------------------------------------------
+
+// Where a block of the overview file first differs from its pack's block: the state of one slot.
+struct SlotState {
+  enum Kind { equal, zeros, different, no_pack } kind;
+  std::int64_t first_difference = -1;  // file offset, for different
+};
+
+// Compares the slot of image n (offset, length bytes of the overview file) with its pack's block.
+SlotState compare_slot(const Seen& overview, const PackSearch& packs, std::int64_t image,
+                       std::int64_t length);
+
+// The offset of the first byte that is not zero in offset..offset+length of a file, or -1.
+std::int64_t first_nonzero(const Seen& file, std::int64_t offset, std::int64_t length);
+
+// The first offset at which two byte strings differ (the shorter one's end counts), or -1.
+std::int64_t first_difference(const std::string& a, const std::string& b);

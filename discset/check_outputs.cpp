@@ -1,0 +1,538 @@
+// The checks of what the three programs wrote: the format list and the overview settings file
+// against the image packs and this directory, the disc information file and the overview file
+// against their layouts and their sources.
+#include <algorithm>
+#include <string>
+
+#include "check.h"
+#include "dos_names.h"
+#include "layouts.h"
+#include "numbers.h"
+#include "run_error.h"
+
+namespace {
+
+constexpr std::size_t MostFormatLines = 1 + 255 + 1;  // the count, 255 codes at most, one more
+
+std::string bytes_text(std::int64_t n) {
+  return number_to_text(n) + (n == 1 ? " byte" : " bytes");
+}
+
+std::string n_text(std::int64_t n) {
+  return number_to_text(n);
+}
+
+std::string more_text(int more, const char* what) {
+  return more == 0 ? "" : " (and " + n_text(more) + " more " + what + ")";
+}
+
+int low8(const std::string& line) {
+  return static_cast<std::uint8_t>(number_or_zero(line));
+}
+
+std::uint16_t low16(const std::string& line) {
+  return static_cast<std::uint16_t>(number_or_zero(line));
+}
+
+// The range of an overview file: images start..stop (start alone when it is above stop).
+struct Range {
+  std::int64_t start;
+  std::int64_t stop;
+};
+
+// The range that an overview file of this length and count byte was made for, when there is one.
+std::optional<Range> range_of_file(std::int64_t size, int count) {
+  std::int64_t after =
+      size - (layout::OverviewHeaderSize - (layout::BlockSize - layout::LastBlockSize));
+  if (after > 0 && after % layout::BlockSize == 0) {
+    std::int64_t stop = after / layout::BlockSize;
+    std::int64_t start = stop + 1 - (count == 0 ? 256 : count);
+    if (start >= 1) return Range{start, stop};
+    return std::nullopt;
+  }
+  after = size - layout::OverviewHeaderSize;
+  if (after > 0 && after % layout::BlockSize == 0) {
+    // One whole block: a start above the stop, whose count byte (stop - start + 1) mod 256
+    // gives the stop.
+    std::int64_t start = after / layout::BlockSize;
+    std::int64_t stop = start + count - 257;
+    if (count != 0 && stop >= 0) return Range{start, stop};
+  }
+  return std::nullopt;
+}
+
+std::string range_text(const Range& range) {
+  return range.start <= range.stop ? "images " + n_text(range.start) + " to " + n_text(range.stop)
+                                   : "image " + n_text(range.start) + " alone";
+}
+
+// The offsets of INFO.PCD's bytes 0..106 that come from the header template, for n images.
+std::vector<bool> from_header_template(int images) {
+  std::vector<bool> mask(layout::HeaderTemplateSize, true);
+  for (int f = 0; f < layout::FieldCount; ++f) {
+    for (int i = 0; i < layout::FieldWidth[f]; ++i) mask[layout::FieldOffset[f] + i] = false;
+  }
+  mask[layout::CountOffset] = mask[layout::CountCopyOffset] = false;
+  std::int64_t end = layout::FirstEntryOffset + (images == 0 ? 0 : 1);
+  for (std::int64_t o = layout::EntryBlockOffset; o < end; ++o) mask[o] = false;
+  return mask;
+}
+
+void check_template_bytes(CheckState& state, const Seen& info, const std::string& bytes, int n) {
+  Seen header = look_up("utils\\HEADER.ORG");
+  if (!header.regular || header.size < layout::HeaderTemplateSize) return;
+  std::string original = read_bytes(header, 0, layout::HeaderTemplateSize);
+  std::vector<bool> mask = from_header_template(n);
+  for (std::size_t o = 0; o < mask.size() && o < bytes.size(); ++o) {
+    if (mask[o] && bytes[o] != original[o]) {
+      add(state, Level::error, info.file,
+          "byte " + n_text(o) + " differs from the header template " + header.file +
+              ", whose bytes it keeps; run the disc-info builder again");
+      return;
+    }
+  }
+}
+
+void check_entry_block(CheckState& state, const Seen& info, const std::string& bytes, int n,
+                       std::size_t handled) {
+  Seen entries = look_up("utils\\FILES116.ORG");
+  std::int64_t size = layout::EntryPrefixSize + layout::EntrySize * n;
+  if (!entries.regular || entries.size < size) return;
+  std::string original = read_bytes(entries, 0, size);
+  for (std::int64_t i = 0; i < size; ++i) {
+    std::int64_t o = layout::EntryBlockOffset + i;
+    if (o >= static_cast<std::int64_t>(bytes.size())) return;
+    std::int64_t k = (i - layout::EntryPrefixSize) / layout::EntrySize + 1;
+    bool code = i >= layout::EntryPrefixSize &&
+                (i - layout::EntryPrefixSize) % layout::EntrySize == layout::CodeInEntry;
+    if (code && static_cast<std::size_t>(k) <= handled) continue;
+    if (bytes[o] != original[i]) {
+      add(state, Level::error, info.file,
+          "byte " + n_text(o) + " of its entry block differs from byte " + n_text(i) +
+              " of the entry template " + entries.file + "; run the disc-info builder again");
+      return;
+    }
+  }
+}
+
+void check_codes(CheckState& state, const Seen& info, const std::string& bytes, int n) {
+  std::size_t handled = std::min<std::size_t>(n, state.format_codes.size());
+  int wrong = 0;
+  std::string first;
+  for (std::size_t k = 1; k <= handled; ++k) {
+    std::int64_t o = layout::FirstEntryOffset + layout::EntrySize * (k - 1) + layout::CodeInEntry;
+    if (o >= static_cast<std::int64_t>(bytes.size())) break;
+    int code = static_cast<unsigned char>(bytes[o]);
+    if (code == state.format_codes[k - 1]) continue;
+    if (wrong++ == 0) {
+      first = "the format code of image " + n_text(k) + " (byte " + n_text(o) + ") is " +
+              n_text(code) + ", utils/FORMAT.DAT gives " + n_text(state.format_codes[k - 1]);
+    }
+  }
+  if (wrong > 0) {
+    add(state, Level::error, info.file,
+        first + more_text(wrong - 1, "codes differ") + "; run the disc-info builder again");
+  }
+}
+
+void check_fields(CheckState& state, const Seen& info, const std::string& bytes) {
+  if (!state.description) return;
+  const HeaderDescription& description = *state.description;
+  std::string fields[layout::FieldCount];
+  for (int f = 0; f < layout::FieldCount; ++f) {
+    fields[f] = bytes.substr(layout::FieldOffset[f], layout::FieldWidth[f]);
+  }
+  for (int f = 1; f <= layout::FieldCount; ++f) {
+    const std::string& field = fields[f - 1];
+    std::string name =
+        "header field " + n_text(f) + " (bytes " + n_text(layout::FieldOffset[f - 1]) + " to " +
+        n_text(layout::FieldOffset[f - 1] + layout::FieldWidth[f - 1] - 1) + ") " + quoted(field);
+    std::optional<std::string> expected = expected_field(description, f);
+    std::string wrong;
+    if (expected && field != *expected) {
+      wrong = "is not " + quoted(*expected) + " from line " + n_text(source_line(description, f)) +
+              " of utils/HEADER.DAT";
+    } else if (!expected && f == 2 &&
+               !is_random_digits(field, description_line(description, 3).size())) {
+      wrong =
+          "is not the random digits that the automatic mode lays over line 3 of "
+          "utils/HEADER.DAT";
+    } else if (!expected && f == 5 && !is_date_field(field)) {
+      wrong = "is not a date month/day/year cut to 8 characters, as the automatic mode writes";
+    } else if (!expected && f == 6 && is_date_field(fields[4]) && !is_date_code(fields[4], field)) {
+      wrong = "is not the date code of field 5: " + quoted(date_code_start(fields[4])) +
+              " and one digit 0 to 8";
+    }
+    if (!wrong.empty()) {
+      add(state, Level::error, info.file, name + " " + wrong + "; run the disc-info builder again");
+    }
+  }
+}
+
+void check_blocks(CheckState& state, const Seen& overview, const Range& range) {
+  std::int64_t gap_end = layout::block_offset(range.start);
+  std::int64_t gap =
+      first_nonzero(overview, layout::OverviewHeaderSize, gap_end - layout::OverviewHeaderSize);
+  if (gap >= 0) {
+    add(state, Level::error, overview.file,
+        "its gap before the block of image " + n_text(range.start) + " (bytes 10624 to " +
+            n_text(gap_end - 1) + ") is not all zeros: byte " + n_text(gap) +
+            " is not; run the overview builder again");
+  }
+  std::int64_t last = std::max(range.start, range.stop);
+  for (std::int64_t n = range.start; n <= last; ++n) {
+    std::int64_t offset = layout::block_offset(n);
+    if (offset >= overview.size) break;
+    std::int64_t length = n == range.stop ? layout::LastBlockSize : layout::BlockSize;
+    length = std::min(length, overview.size - offset);
+    SlotState slot = compare_slot(overview, state.packs, n, length);
+    std::string block = "the block of image " + n_text(n) + " (offset " + n_text(offset) + ")";
+    std::string pack = "data/" + layout::pack_name(n);
+    if (slot.kind == SlotState::different) {
+      add(state, Level::error, overview.file,
+          block + " differs from the block of " + pack + " from offset " +
+              n_text(slot.first_difference) + " on (its byte " +
+              n_text(slot.first_difference - offset + layout::PackBlockOffset) +
+              "); run the overview builder again");
+    } else if (slot.kind == SlotState::zeros) {
+      add(state, Level::error, overview.file,
+          block + " is all zeros, not the block of " + pack + "; run the overview builder again");
+    } else if (slot.kind == SlotState::no_pack) {
+      add(state, Level::error, overview.file,
+          block + " has no pack " + pack + " to compare with; put the pack there");
+    }
+  }
+}
+
+}  // namespace
+
+void CheckFormatList(CheckState& state) {
+  Seen seen = look_up("utils\\FORMAT.DAT");
+  if (!seen.exists) return;
+  state.report.written.push_back(seen.file);
+  if (!usable(state, seen, Need::rewrite, "the scanner")) return;
+  Lines lines = read_lines(seen, MostFormatLines);
+  int packs = state.packs.result == 0 ? static_cast<int>(state.packs.entries.size()) : 0;
+  if (lines.lines.empty()) {
+    state.format_count = 0;
+    if (packs > 0) {
+      add(state, Level::error, seen.file,
+          "empty: the scanner found no image packs when it last ran, and data/ holds " +
+              n_text(packs) + " now; run the scanner again");
+    }
+    return;
+  }
+  int count = low8(lines.lines[0]);
+  state.format_count = count;
+  if (count > layout::MaxPacks) {
+    add(state, Level::error, seen.file,
+        "line 1 " + quoted(lines.lines[0]) + " gives " + n_text(count) +
+            " images; the disc-info builder stops with error 201, since 116 is the most it "
+            "holds; run the scanner again");
+    return;
+  }
+  if (packs <= layout::MaxPacks && count != packs) {
+    add(state, Level::error, seen.file,
+        "lists " + n_text(count) + " images, and data/ holds " + n_text(packs) +
+            " image packs; run the scanner again");
+  }
+  std::size_t code_lines = lines.lines.size() - 1;
+  if (code_lines < static_cast<std::size_t>(count)) {
+    add(state, Level::error, seen.file,
+        "has " + n_text(code_lines) + " code lines for its " + n_text(count) +
+            " images; the disc-info builder leaves the entries after them as the entry template "
+            "has them; run the scanner again");
+  }
+  int wrong = 0;
+  std::string first;
+  for (int k = 1; k <= count && static_cast<std::size_t>(k) <= code_lines; ++k) {
+    int code = low8(lines.lines[k]);
+    state.format_codes.push_back(code);
+    auto known = state.pack_codes.find(k);
+    bool pack = has_pack(state.packs, k);
+    if (known == state.pack_codes.end() && pack) continue;  // a pack whose code can't be read
+    int expected = pack ? known->second : 0;
+    if (code == expected) continue;
+    if (wrong++ == 0) {
+      first = "line " + n_text(k + 1) + " gives the code " + n_text(code) + " for image " +
+              n_text(k) + ", and " +
+              (pack ? "data/" + layout::pack_name(k) + " has the code " + n_text(expected)
+                    : "with no pack of image " + n_text(k) + " the scanner writes 0");
+    }
+  }
+  if (wrong > 0) {
+    add(state, Level::error, seen.file,
+        first + more_text(wrong - 1, "codes differ") + "; run the scanner again");
+  }
+  if (lines.lines.size() > static_cast<std::size_t>(count) + 1) {
+    add(state, Level::warning, seen.file,
+        "has lines after its last code line (line " + n_text(count + 1) +
+            "), which the disc-info builder does not read; run the scanner again");
+  }
+}
+
+void CheckSettings(CheckState& state) {
+  Seen seen = look_up("utils\\TRALMOK.INI");
+  if (!seen.exists) return;
+  state.report.written.push_back(seen.file);
+  if (!usable(state, seen, Need::rewrite, "the scanner")) return;
+  Lines lines = read_lines(seen, 3);
+  if (lines.lines.empty()) {
+    add(state, Level::error, seen.file,
+        "empty: the scanner found no image packs when it last ran, and the overview builder "
+        "stops with error 201 (image 0); put the packs in data/ and run the scanner again");
+    return;
+  }
+  lines.lines.resize(3);
+  const std::string& path = lines.lines[0];
+  std::string here = full_path("data\\", {0x0102, 1});
+  if (path.find('\0') != std::string::npos) {
+    add(state, Level::error, seen.file,
+        "its image path " + quoted(path) +
+            " holds a NUL byte and names no folder; run the scanner again");
+  } else if (path != here) {
+    Seen folder = look_up(path);
+    bool separator = !path.empty() && (path.back() == '/' || path.back() == '\\');
+    if (!separator) {
+      add(state, Level::error, seen.file,
+          "its image path " + quoted(path) +
+              " does not end in a separator, so the overview builder runs the pack names on "
+              "from it (" +
+              shown(path) + "IMG0001.PCD); run the scanner again");
+    } else if (!folder.directory) {
+      add(state, Level::error, seen.file,
+          "its image path " + quoted(path) +
+              " is no folder; the overview builder stops with error 3 at its first pack; run the "
+              "scanner here again");
+    } else {
+      add(state, Level::warning, seen.file,
+          "its image path " + quoted(path) + " is not this directory's " + quoted(here) +
+              ": the overview builder would read the image packs of " + quoted(path) +
+              " (a copied working directory?); run the scanner here again");
+    }
+  }
+
+  std::uint16_t start = low16(lines.lines[1]);
+  std::uint16_t stop = low16(lines.lines[2]);
+  Range range{start, stop};
+  std::int64_t last = std::max(range.start, range.stop);
+  if (start == 0 || last >= layout::FirstImageWithoutPlace) {
+    add(state, Level::error, seen.file,
+        "its range (start " + quoted(lines.lines[1]) + ", stop " + quoted(lines.lines[2]) +
+            ") holds an image number with no place in the overview file (0, or 58255 and "
+            "above); the overview builder stops with error 201; run the scanner again");
+    return;
+  }
+  state.start = start;
+  state.stop = stop;
+  if (start > stop) {
+    add(state, Level::warning, seen.file,
+        "its start image " + n_text(start) + " is above its stop image " + n_text(stop) +
+            ": the overview builder transfers image " + n_text(start) +
+            " alone and writes the count " + n_text(layout::overview_count(start, stop)) +
+            "; run the scanner again");
+  }
+  int missing = 0;
+  std::int64_t first = 0;
+  for (std::int64_t n = range.start; n <= last; ++n) {
+    if (has_pack(state.packs, n)) continue;
+    if (missing++ == 0) first = n;
+  }
+  if (missing > 0) {
+    add(state, Level::error, seen.file,
+        "image " + n_text(first) + " of its range " + n_text(start) + " to " + n_text(stop) +
+            " has no pack in data/" + more_text(missing - 1, "images neither") +
+            "; the overview builder stops there with error 2; add the packs or run the scanner "
+            "again");
+  }
+  int packs = static_cast<int>(state.packs.entries.size());
+  if (state.packs_sound && missing == 0 && (start != 1 || stop != packs)) {
+    add(state, Level::warning, seen.file,
+        "its range " + n_text(start) + " to " + n_text(stop) + " is not the scanner's 1 to " +
+            n_text(packs) +
+            " for the image packs of data/; run the scanner again, unless the "
+            "range is meant");
+  }
+}
+
+void CheckDiscInfo(CheckState& state) {
+  Seen seen = look_up("data\\INFO.PCD");
+  if (!seen.exists) return;
+  state.report.written.push_back(seen.file);
+  if (!usable(state, seen, Need::rewrite, "the disc-info builder")) return;
+  if (seen.size < layout::HeaderTemplateSize) {
+    add(state, Level::error, seen.file,
+        bytes_text(seen.size) +
+            ", shorter than its header of 107 bytes: cut short; run the "
+            "disc-info builder again");
+    return;
+  }
+  std::string bytes = read_bytes(seen, 0, layout::info_length(layout::MaxPacks));
+  int n = static_cast<unsigned char>(bytes[layout::CountOffset]);
+  int copy = static_cast<unsigned char>(bytes[layout::CountCopyOffset]);
+  if (copy != n) {
+    add(state, Level::error, seen.file,
+        "its two count bytes differ: byte 31 holds " + n_text(copy) + ", byte 39 holds " +
+            n_text(n) + "; run the disc-info builder again");
+  }
+  if (n > layout::MaxPacks) {
+    add(state, Level::error, seen.file,
+        "its count byte 39 holds " + n_text(n) +
+            ", more than the 116 images the file has room for; run the disc-info builder again");
+    return;
+  }
+  if (seen.size != layout::info_length(n)) {
+    add(state, Level::error, seen.file,
+        bytes_text(seen.size) + ", and with the image count " + n_text(n) +
+            " of byte 39 the file is " + bytes_text(layout::info_length(n)) +
+            " long; run the disc-info builder again");
+  }
+  if (state.format_count && *state.format_count != n) {
+    add(state, Level::error, seen.file,
+        "its image count " + n_text(n) + " (byte 39) is not the " + n_text(*state.format_count) +
+            " of utils/FORMAT.DAT; run the disc-info builder again");
+  }
+  std::size_t handled = layout::MaxPacks;  // without a format list no code byte is compared
+  if (state.format_count) {
+    check_codes(state, seen, bytes, n);
+    handled = std::min<std::size_t>(n, state.format_codes.size());
+  }
+  check_template_bytes(state, seen, bytes, n);
+  check_entry_block(state, seen, bytes, n, handled);
+  check_fields(state, seen, bytes);
+}
+
+void CheckOverview(CheckState& state) {
+  Seen seen = look_up("data\\OVERVIEW.PCD");
+  if (!seen.exists) return;
+  state.report.written.push_back(seen.file);
+  if (!usable(state, seen, Need::read_write, "the overview builder")) return;
+  if (seen.size == 0) {
+    add(state, Level::warning, seen.file,
+        "empty: the overview builder was left with Esc or stopped before its header copy; run it "
+        "and start the transfer with Enter");
+    return;
+  }
+  if (seen.size < layout::OverviewHeaderSize) {
+    add(state, Level::error, seen.file,
+        bytes_text(seen.size) +
+            ", shorter than its header of 10624 bytes: cut short; run the "
+            "overview builder again");
+    return;
+  }
+  std::string header = read_bytes(seen, 0, layout::OverviewHeaderSize);
+  Seen original = look_up("utils\\HDR.DAT");
+  if (original.regular && original.size >= layout::OverviewHeaderSize) {
+    std::string expected = read_bytes(original, 0, layout::OverviewHeaderSize);
+    expected[layout::OverviewCountOffset] = header[layout::OverviewCountOffset];
+    std::int64_t at = first_difference(header, expected);
+    if (at >= 0) {
+      add(state, Level::error, seen.file,
+          "byte " + n_text(at) + " of its header differs from the overview header template " +
+              original.file + "; run the overview builder again");
+    }
+  }
+
+  int count = static_cast<unsigned char>(header[layout::OverviewCountOffset]);
+  std::optional<Range> from_file = range_of_file(seen.size, count);
+  std::optional<Range> range;
+  if (state.start && state.stop) {
+    Range settings{*state.start, *state.stop};
+    if (seen.size == layout::overview_length(settings.start, settings.stop)) {
+      range = settings;
+      int expected = layout::overview_count(*state.start, *state.stop);
+      if (count != expected) {
+        add(state, Level::error, seen.file,
+            "its count byte (offset 11) holds " + n_text(count) + ", and the range of " +
+                range_text(settings) + " gives " + n_text(expected) +
+                "; run the overview builder again");
+      }
+    } else if (from_file) {
+      range = from_file;
+      add(state, Level::warning, seen.file,
+          "holds " + range_text(*from_file) +
+              " by its length and count byte, and "
+              "utils/TRALMOK.INI gives " +
+              range_text(settings) +
+              ": the range was set on the overview builder's screen, or the file is from an "
+              "earlier run; run the overview builder again, unless the range is meant");
+    } else {
+      range = settings;
+      add(state, Level::error, seen.file,
+          bytes_text(seen.size) + ", and an overview file of " + range_text(settings) + " is " +
+              bytes_text(layout::overview_length(settings.start, settings.stop)) +
+              " long: cut short or grown; run the overview builder again");
+    }
+  } else if (from_file) {
+    range = from_file;
+  } else {
+    add(state, Level::error, seen.file,
+        bytes_text(seen.size) +
+            " is no length of an overview file (10240 + 36864 for each image up to the stop "
+            "image): cut short or grown; run the overview builder again");
+  }
+  if (range) check_blocks(state, seen, *range);
+}
+
+// --- helpers shared with show ---------------------------------------------------------------
+
+std::int64_t first_difference(const std::string& a, const std::string& b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return static_cast<std::int64_t>(i);
+  }
+  return a.size() == b.size() ? -1 : static_cast<std::int64_t>(n);
+}
+
+std::int64_t first_nonzero(const Seen& file, std::int64_t offset, std::int64_t length) {
+  std::int64_t end = std::min(offset + length, file.size);
+  for (std::int64_t at = offset; at < end; at += layout::BlockSize) {
+    std::string bytes = read_bytes(file, at, std::min(layout::BlockSize, end - at));
+    std::size_t i = bytes.find_first_not_of('\0');
+    if (i != std::string::npos) return at + static_cast<std::int64_t>(i);
+  }
+  return -1;
+}
+
+SlotState compare_slot(const Seen& overview, const PackSearch& packs, std::int64_t image,
+                       std::int64_t length) {
+  std::int64_t offset = layout::block_offset(image);
+  std::string block = read_bytes(overview, offset, length);
+  bool zeros = block.find_first_not_of('\0') == std::string::npos;
+  Seen pack = look_up("data\\" + layout::pack_name(image));
+  if (!has_pack(packs, image) || !pack.regular || !pack.readable) {
+    return {zeros ? SlotState::zeros : SlotState::no_pack};
+  }
+  std::string expected = read_bytes(pack, layout::PackBlockOffset, length);
+  std::int64_t at = first_difference(block, expected);
+  if (at < 0) return {SlotState::equal};
+  if (zeros) return {SlotState::zeros};
+  return {SlotState::different, offset + at};
+}
+
+namespace {
+
+// Runs one check; a file operation that fails on its way becomes an error of that file.
+void guarded(CheckState& state, void (*check)(CheckState&), const char* file) {
+  try {
+    check(state);
+  } catch (const RunErrorStop& stop) {
+    add(state, Level::error, file, stop.reason);
+  }
+}
+
+}  // namespace
+
+CheckReport check_working_dir(const std::string& directory) {
+  CheckState state;
+  state.report.directory = directory;
+  CheckFolders(state);
+  guarded(state, CheckImagePacks, "data/");
+  guarded(state, CheckTemplates, "utils/");
+  guarded(state, CheckHeaderDescription, "utils/HEADER.DAT");
+  guarded(state, CheckFormatList, "utils/FORMAT.DAT");
+  guarded(state, CheckSettings, "utils/TRALMOK.INI");
+  guarded(state, CheckDiscInfo, "data/INFO.PCD");
+  guarded(state, CheckOverview, "data/OVERVIEW.PCD");
+  return state.report;
+}

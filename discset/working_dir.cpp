@@ -1,0 +1,159 @@
+// The working directory as the three programs see it, looked at and read only.
+#include "working_dir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "dos_names.h"
+#include "layouts.h"
+#include "line_file.h"
+#include "record_file.h"
+#include "run_error.h"
+#include "short_text.h"
+
+namespace {
+
+constexpr std::uint16_t kRead = 0x0101;  // place codes of discset's own reads
+constexpr int AnyAttributes = 63;        // as the scanner searches: files and directories
+
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string upper_case(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), upper);
+  return text;
+}
+
+// The file behind a host path, links followed.
+void look_at(Seen& seen, const std::string& path) {
+  seen.file = path;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return;
+  seen.exists = true;
+  seen.regular = S_ISREG(st.st_mode);
+  seen.directory = S_ISDIR(st.st_mode);
+  seen.size = seen.regular ? static_cast<std::int64_t>(st.st_size) : 0;
+  seen.readable = faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
+  // Without a write bit a file counts as read-only, for the superuser too.
+  seen.writable =
+      (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Closes a descriptor that a failed read left open; a file opened for reading only has nothing
+// to write back.
+struct OpenedForReading {
+  int& fd;
+  ~OpenedForReading() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+};
+
+// The IMGnnnn.PCD number of a name, -1 when it has not exactly that form.
+int four_digit_number(const std::string& upper_name) {
+  if (upper_name.size() != 11 || upper_name.compare(0, 3, "IMG") != 0 ||
+      upper_name.compare(7, 4, ".PCD") != 0) {
+    return -1;
+  }
+  int number = 0;
+  for (std::size_t i = 3; i < 7; ++i) {
+    if (upper_name[i] < '0' || upper_name[i] > '9') return -1;
+    number = number * 10 + (upper_name[i] - '0');
+  }
+  return number;
+}
+
+bool is_pack_like(const std::string& upper_name) {
+  if (upper_name.size() < 8 || upper_name.compare(0, 3, "IMG") != 0 ||
+      upper_name.compare(upper_name.size() - 4, 4, ".PCD") != 0) {
+    return false;
+  }
+  return std::all_of(upper_name.begin() + 3, upper_name.end() - 4,
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+Seen look_up(const std::string& name) {
+  Seen seen;
+  seen.name = name;
+  HostName host = find_host_name(name);
+  seen.parent_missing = host.parent_missing;
+  look_at(seen, host.path);
+  return seen;
+}
+
+std::string read_bytes(const Seen& file, std::int64_t offset, std::int64_t count) {
+  count = std::max<std::int64_t>(0, std::min(count, file.size - offset));
+  std::string bytes(static_cast<std::size_t>(count), '\0');
+  RecordFile record;
+  record_bind(record, file.name);
+  record_open_read(record, {kRead, 1});
+  OpenedForReading guard{record.fd};
+  record_seek(record, offset, {kRead, 2});
+  record_read(record, bytes.data(), bytes.size(), {kRead, 3});
+  record_close(record, {kRead, 4});
+  return bytes;
+}
+
+Lines read_lines(const Seen& file, std::size_t max_lines) {
+  Lines lines;
+  LineFile line_file;
+  line_bind(line_file, file.name);
+  line_open_read(line_file, {kRead, 5});
+  OpenedForReading guard{line_file.fd};
+  while (!line_eof(line_file, {kRead, 6})) {
+    if (lines.lines.size() == max_lines) {
+      lines.more = true;
+      break;
+    }
+    lines.lines.push_back(line_read(line_file, kShortTextMax, {kRead, 7}));
+  }
+  line_close(line_file, {kRead, 8});
+  return lines;
+}
+
+PackSearch search_packs() {
+  PackSearch packs;
+  DirSearch search;
+  packs.result = find_first("DATA\\IMG????.PCD", AnyAttributes, search);
+  if (packs.result != 0) return packs;
+  std::string dir = search.dir_path;
+
+  // The search gives names in upper case; their spellings on disc tell apart two names that
+  // differ only in case, and say which file each one is.
+  std::map<std::string, std::vector<std::string>> spellings;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      std::string upper_name = upper_case(name);
+      if (is_pack_like(upper_name)) packs.pack_names.insert(upper_name);
+      if (dos_wildcard_match("IMG????.PCD", name)) spellings[upper_name].push_back(name);
+    }
+    closedir(d);
+  }
+  for (auto& [upper_name, names] : spellings) std::sort(names.begin(), names.end());
+
+  std::map<std::string, std::size_t> met;
+  do {
+    PackEntry entry;
+    entry.name = search.name;
+    entry.number = four_digit_number(search.name);
+    std::vector<std::string>& names = spellings[search.name];
+    std::size_t i = met[search.name]++;
+    std::string spelling = i < names.size() ? names[i] : search.name;
+    entry.seen.name = dir + spelling;
+    look_at(entry.seen, dir + spelling);
+    packs.entries.push_back(entry);
+  } while (find_next(search) == 0);
+  return packs;
+}
+
+bool has_pack(const PackSearch& packs, std::int64_t image) {
+  return packs.pack_names.count(layout::pack_name(image)) != 0;
+}

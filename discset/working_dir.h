@@ -1,0 +1,55 @@
+// The working directory as the three programs see it: their files found by the shared name
+// rules, looked at and read without ever being opened for writing.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// A file as the programs would find it.
+struct Seen {
+  std::string name;  // as a program names it ("utils\HDR.DAT") or as found on disc
+  std::string file;  // as found on disc, '/'-separated, relative to the working directory
+  bool exists = false;
+  bool parent_missing = false;
+  bool regular = false;
+  bool directory = false;
+  std::int64_t size = 0;
+  bool readable = false;
+  bool writable = false;  // a write bit is set and this process may write: what a record open needs
+};
+
+// Finds a name by the programs' rules (both separators, case ignored).
+Seen look_up(const std::string& name);
+
+// Up to count bytes from offset (fewer when the file ends sooner). A failed read ends in the
+// run-time error stop, as in the programs.
+std::string read_bytes(const Seen& file, std::int64_t offset, std::int64_t count);
+
+// The lines of a line file as the programs read them (each cut to 255 characters), up to
+// max_lines of them; more is set when further data follows.
+struct Lines {
+  std::vector<std::string> lines;
+  bool more = false;
+};
+Lines read_lines(const Seen& file, std::size_t max_lines);
+
+// One entry of the scanner's search "DATA\IMG????.PCD".
+struct PackEntry {
+  std::string name;  // as the search returns it, in upper case
+  int number = -1;   // of a name IMGnnnn.PCD (four digits), else -1
+  Seen seen;         // the entry itself, by its spelling on disc
+};
+
+struct PackSearch {
+  int result = 0;  // of the first search: 0 found, 3 no data folder, 18 no entry, else an error
+  std::vector<PackEntry> entries;    // in the directory's order, as the scanner meets them
+  std::set<std::string> pack_names;  // every name IMG<digits>.PCD of data/, in upper case
+};
+
+PackSearch search_packs();
+
+// Whether data/ holds a pack that the overview builder would open for image n.
+bool has_pack(const PackSearch& packs, std::int64_t image);

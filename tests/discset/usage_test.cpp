@@ -1,0 +1,90 @@
+// discset's arguments and its ends: help, version, usage errors, and output that cannot be
+// written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "discset_dir.h"
+
+namespace {
+
+std::string first_line(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+TEST(DiscsetUsage, ArgumentsGiveTheirExitCodes) {
+  TempDir dir;
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;  // first line
+    std::string err;  // first line
+  } cases[] = {
+      {{"--help"}, 0, "Usage: discset check [--json] [DIR]", ""},
+      {{"check", "--help"}, 0, "Usage: discset check [--json] [DIR]", ""},
+      {{"--version"}, 0, "discset (picturedisc) 1.0.0", ""},
+      {{}, 2, "", "discset: a command is wanted: check or show (see discset --help)"},
+      {{"fix"},
+       2,
+       "",
+       "discset: unknown command fix; the commands are check and show (see "
+       "discset --help)"},
+      {{"check", "-n"}, 2, "", "discset: unknown option -n (see discset --help)"},
+      {{"check", "a", "b"},
+       2,
+       "",
+       "discset: check takes one directory at most (see discset "
+       "--help)"},
+      {{"show", ".", "HEADER.DAT"},
+       2,
+       "",
+       "discset: show knows FORMAT.DAT, TRALMOK.INI, INFO.PCD and OVERVIEW.PCD, not HEADER.DAT "
+       "(see discset --help)"},
+      {{"show", "--", "--json"}, 1, "", "discset: --json: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0] + " ...");
+    RunResult run = run_discset(dir.path(), c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(first_line(run.out), c.out);
+    EXPECT_EQ(first_line(run.err), c.err);
+  }
+}
+
+// A full disc under the output is a failure of its own, not a clean check; a closed output
+// is the null device, and the check's exit code still says what it found.
+TEST(DiscsetUsage, OutputThatCannotBeWritten) {
+  TempDir dir;
+  std::string command = std::string("cd '") + dir.path().string() + "' && '" + DISCSET + "' check";
+  EXPECT_EQ(WEXITSTATUS(std::system((command + " >/dev/full 2>/dev/null").c_str())), 3);
+  EXPECT_EQ(WEXITSTATUS(std::system((command + " >&- 2>&-").c_str())), 1);
+  EXPECT_EQ(WEXITSTATUS(std::system((command + " <&- >/dev/null 2>&1").c_str())), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// With fewer descriptors than a run needs, a look-up could not tell a missing file from one it
+// could not list: discset refuses to guess.
+TEST(DiscsetUsage, TooFewDescriptors) {
+  TempDir dir;
+  make_sample_dir(dir.path(), 1);
+  for (rlim_t limit : {6, 9}) {
+    SCOPED_TRACE(limit);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      if (null < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(127);
+      for (int fd = 3; fd < 1024; ++fd) close(fd);
+      rlimit nofile{limit, limit};
+      if (setrlimit(RLIMIT_NOFILE, &nofile) != 0 || chdir(dir.path().c_str()) != 0) _exit(127);
+      execl(DISCSET, DISCSET, "check", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), limit == 6 ? 3 : 0);
+  }
+}
+
+}  // namespace
