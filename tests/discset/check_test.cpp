@@ -81,6 +81,7 @@ struct Case {
   std::function<void(const fs::path&)> defect;
   std::vector<Expected> findings;
   int exit_code;
+  const char* mode = "given";
 };
 
 TEST(DiscsetCheck, EachDefectGivesItsFinding) {
@@ -212,6 +213,33 @@ TEST(DiscsetCheck, EachDefectGivesItsFinding) {
          "header field 3 (bytes 54 to 62) \"SxMPLEDSC\" is not "
          "\"SAMPLEDSC\""}},
        1},
+      {"a byte of the header template changed",
+       3,
+       3,
+       [](const fs::path& d) { set_byte(d / "data/INFO.PCD", 8, 'x'); },
+       {{"error", "data/INFO.PCD", "byte 8 differs from the header template utils/HEADER.ORG"}},
+       1},
+      {"a byte of the entry block changed",
+       3,
+       3,
+       [](const fs::path& d) { set_byte(d / "data/INFO.PCD", 113, 'x'); },
+       {{"error", "data/INFO.PCD",
+         "byte 113 of its entry block differs from byte 11 of the entry template"}},
+       1},
+      {"a random digit 9",
+       3,
+       3,
+       [](const fs::path& d) { set_byte(d / "data/INFO.PCD", 15, '9'); },
+       {{"error", "data/INFO.PCD", "header field 2 (bytes 10 to 21)"}},
+       1,
+       "auto"},
+      {"a date code that is not the date's",
+       3,
+       3,
+       [](const fs::path& d) { set_byte(d / "data/INFO.PCD", 95, '#'); },
+       {{"error", "data/INFO.PCD", "is not the date code of field 5"}},
+       1,
+       "auto"},
       {"a pack added after the scan",
        3,
        3,
@@ -231,7 +259,7 @@ TEST(DiscsetCheck, EachDefectGivesItsFinding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    make_sample_dir(dir.path(), c.packs);
+    make_sample_dir(dir.path(), c.packs, c.mode);
     run_programs(dir.path(), c.programs);
     c.defect(dir.path());
     expect_check(dir.path(), c.findings, c.exit_code);
