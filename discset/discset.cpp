@@ -2,6 +2,7 @@
 #include "discset.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -147,6 +148,12 @@ bool write_all(int fd, const std::string& text) {
   while (done < text.size()) {
     ssize_t put = write(fd, text.data() + done, text.size() - done);
     if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // An output left non-blocking by another program: wait until it takes more.
+      pollfd out{fd, POLLOUT, 0};
+      if (poll(&out, 1, -1) >= 0 || errno == EINTR) continue;
+      return false;
+    }
     if (put <= 0) return false;
     done += static_cast<std::size_t>(put);
   }

@@ -198,6 +198,7 @@ std::string show_text(const ShowReport& report) {
     if (!out.empty()) out += "\n";
     out += shown(file) + ": " + shown(why) + "\n";
   }
+  if (out.empty()) out = "nothing written by the programs yet in " + shown(report.directory) + "\n";
   return out;
 }
 

@@ -87,4 +87,34 @@ TEST(DiscsetUsage, TooFewDescriptors) {
   }
 }
 
+// An output pipe left non-blocking by another program is waited on when it is full, not taken
+// as a failure.
+TEST(DiscsetUsage, NonBlockingOutputIsWaitedOn) {
+  TempDir dir;
+  make_sample_dir(dir.path(), 40);
+  run_the_programs(dir.path());
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);
+  fcntl(pipe_fds[1], F_SETFL, fcntl(pipe_fds[1], F_GETFL) | O_NONBLOCK);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (dup2(pipe_fds[1], 1) < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
+    execl(DISCSET, DISCSET, "show", "--json", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  usleep(200 * 1000);  // the pipe fills up while nobody reads
+  std::string out;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(pipe_fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, got);
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GT(out.size(), 4096u);
+  EXPECT_NO_THROW(parse_json(out));
+}
+
 }  // namespace
