@@ -22,6 +22,12 @@ void write_error_lines(const std::string& line1, const std::string& line2) {
 
 void end_program() { throw ProgramEnd{}; }
 
+int program_main(int argc, char** argv, const ProgramAbout& about, int (*run)()) {
+  int answered = answer_arguments(argc, argv, about);
+  if (answered >= 0) return answered;
+  return run();
+}
+
 int run_program(void (*steps)()) {
   install_signal_handlers();
   try {

@@ -2,6 +2,12 @@
 // steps, and the three ways to end (normal end, run-time error stop, window closed).
 #pragma once
 
+#include "arguments.h"
+
+// A program's whole main(): answers its command line first (arguments.h), before the console or
+// any file is touched; without arguments it runs the program and returns its exit code.
+int program_main(int argc, char** argv, const ProgramAbout& about, int (*run)());
+
 // Runs the program's steps and returns its exit code: 0 at a normal end (after the window,
 // marked inactive, was closed), the error number after a run-time error stop, 255 when the
 // window was closed or Ctrl+C typed.

@@ -1,6 +1,29 @@
 // The entry of vostrelk, the disc-info builder.
+#include "program.h"
 #include "vostrelk.h"
 
-int main() {
-  return RunVostrelk();
+namespace {
+
+const ProgramAbout About = {
+    "vostrelk",
+    "Usage: vostrelk\n"
+    "       vostrelk --help | --version\n"
+    "\n"
+    "The disc-info builder. Run it after sulkaren, in the working directory of an image\n"
+    "set: it creates the disc information file data/INFO.PCD anew from the header\n"
+    "template utils/HEADER.ORG, the header description utils/HEADER.DAT, the format list\n"
+    "utils/FORMAT.DAT and the entry template utils/FILES116.ORG. On a terminal it shows an\n"
+    "80 x 25 window and waits for a key at its end; otherwise it writes its screen to\n"
+    "standard output as text.\n"
+    "\n"
+    "Exit codes: 0 done; 2 file not found; 3 path not found; 4 too many open files;\n"
+    "5 access denied; 100 short read (a template too short); 101 short write; 201 more\n"
+    "than 116 images in the format list; 255 window closed, Ctrl+C, hang-up or SIGTERM;\n"
+    "64 an argument. A failure also writes \"Runtime error NNN at XXXX:YYYY.\" and what\n"
+    "failed to standard error. See vostrelk(1) and picturedisc(5).\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return program_main(argc, argv, About, RunVostrelk);
 }

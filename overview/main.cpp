@@ -1,6 +1,30 @@
 // The entry of pindravo, the overview builder.
 #include "pindravo.h"
+#include "program.h"
 
-int main() {
-  return RunPindravo();
+namespace {
+
+const ProgramAbout About = {
+    "pindravo",
+    "Usage: pindravo\n"
+    "       pindravo --help | --version\n"
+    "\n"
+    "The overview builder. Run it after sulkaren, in the working directory of an image\n"
+    "set: it shows the settings of utils/TRALMOK.INI (start image, stop image, image path)\n"
+    "for the operator to change with the keys 1, 2 and 3; Enter writes the overview file\n"
+    "data/OVERVIEW.PCD from utils/HDR.DAT and one thumbnail block of each image pack of the\n"
+    "range, Esc leaves it as it was. On a terminal it shows an 80 x 25 window and waits for a\n"
+    "key at its end; otherwise it reads its keys from standard input and writes its screen\n"
+    "to standard output as text.\n"
+    "\n"
+    "Exit codes: 0 done (Enter or Esc); 2 file not found; 3 path not found; 4 too many open\n"
+    "files; 5 access denied; 100 short read; 101 short write; 106 a typed number that is not\n"
+    "a number; 201 an image number 0 or from 58255 on; 255 window closed, input ended,\n"
+    "Ctrl+C, hang-up or SIGTERM; 64 an argument. A failure also writes \"Runtime error NNN\n"
+    "at XXXX:YYYY.\" and what failed to standard error. See pindravo(1) and picturedisc(5).\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return program_main(argc, argv, About, RunPindravo);
 }

@@ -148,6 +148,25 @@ void Run() {
   CloseFiles();
 }
 
+const ProgramAbout About = {
+    "sulkaren",
+    "Usage: sulkaren\n"
+    "       sulkaren --help | --version\n"
+    "\n"
+    "The image-pack scanner. Run it first, in the working directory of an image set: it\n"
+    "reads byte 3586 of every image pack data/IMG????.PCD, lists each pack with its format\n"
+    "code, and writes the format list utils/FORMAT.DAT and the overview settings file\n"
+    "utils/TRALMOK.INI. On a terminal it shows an 80 x 25 window and waits for a key at its\n"
+    "end; otherwise it writes its screen to standard output as text.\n"
+    "\n"
+    "Exit codes: 0 done, also when no pack is found; 2 file not found; 3 path not found;\n"
+    "4 too many open files; 5 access denied; 100 short read; 101 short write; 201 more\n"
+    "than 116 image packs; 255 window closed, Ctrl+C, hang-up or SIGTERM; 64 an argument.\n"
+    "A failure also writes \"Runtime error NNN at XXXX:YYYY.\" and what failed to standard\n"
+    "error. See sulkaren(1) and picturedisc(5).\n"};
+
 }  // namespace
 
-int main() { return run_program(Run); }
+int main(int argc, char** argv) {
+  return program_main(argc, argv, About, [] { return run_program(Run); });
+}

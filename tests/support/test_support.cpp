@@ -103,7 +103,12 @@ RunResult run_program_in(const std::string& program, const std::filesystem::path
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     unsetenv("TERM");
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& argument : options.arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(in_pipe[0]);

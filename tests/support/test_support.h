@@ -35,9 +35,10 @@ std::string pattern_bytes(std::size_t count, unsigned seed, unsigned step = 1);
 std::string crlf_lines(const std::vector<std::string>& lines);
 
 struct RunOptions {
-  std::string input;           // standard input (a pipe that ends after it)
-  long file_size_limit = -1;   // RLIMIT_FSIZE in bytes, -1 for none
-  double timeout_seconds = 60; // killed after this; exit code is then -1
+  std::vector<std::string> arguments = {};  // after the program's name
+  std::string input = {};                   // standard input (a pipe that ends after it)
+  long file_size_limit = -1;                // RLIMIT_FSIZE in bytes, -1 for none
+  double timeout_seconds = 60;              // killed after this; exit code is then -1
 };
 
 struct RunResult {
@@ -46,7 +47,7 @@ struct RunResult {
   std::string err;     // standard error
 };
 
-// Runs a program with no arguments in a working directory, standard input and output piped.
+// Runs a program in a working directory, standard input and output piped.
 RunResult run_program_in(const std::string& program, const std::filesystem::path& cwd,
                          const RunOptions& options = {});
 
