@@ -28,7 +28,7 @@ std::string inactive_title(const char* program) {
 class TerminalFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(TmuxSession::available()) << "tmux is not installed (Debian: tmux)";
     write_file(dir / "utils/HDR.DAT", sample::overview_template());
     write_file(dir / "utils/TRALMOK.INI", crlf_lines({"data\\", "1", "3"}));
     write_file(dir / "utils/HEADER.ORG", sample::header_template());

@@ -26,7 +26,7 @@ std::string view_of_row(int n, std::size_t from = 0) {
 class ConsoleTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(TmuxSession::available()) << "tmux is not installed (Debian: tmux)";
   }
 
   // Starts the probe and waits until it reads keys.

@@ -42,7 +42,7 @@ const std::vector<std::string> kSettingsRows = {
 class PindravoTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(TmuxSession::available()) << "tmux is not installed (Debian: tmux)";
     write_file(dir / "utils" / "HDR.DAT", pattern_bytes(10624, 1));
     write_file(dir / "utils" / "TRALMOK.INI", crlf_lines({"data\\", "1", "3"}));
     for (const char* name : {"IMG0001.PCD", "IMG0002.PCD", "IMG0003.PCD"}) {

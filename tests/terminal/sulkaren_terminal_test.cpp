@@ -30,7 +30,7 @@ const std::string kInactive = "(Inactive " + fs::canonical(SULKAREN).string() + 
 class SulkarenTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(TmuxSession::available()) << "tmux is not installed (Debian: tmux)";
     fs::create_directories(dir / "utils");
     for (const Pack& pack : kPacks) {
       std::string bytes = pattern_bytes(kPackSize, 5);

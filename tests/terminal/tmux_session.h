@@ -4,7 +4,7 @@
 // How to use it (link the `tmux_session` library):
 //
 //   TEST(MyProgramTerminal, ShowsItsLines) {
-//     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+//     ASSERT_TRUE(TmuxSession::available()) << "tmux is not installed (Debian: tmux)";
 //     TempDir dir;                      // the working directory, made as the test needs it
 //     TmuxSession tmux(80, 25);         // the terminal's columns and rows
 //     tmux.start(MY_PROGRAM, {.cwd = dir.path()});

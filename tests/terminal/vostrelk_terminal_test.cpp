@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(VostrelkTerminal, ShowsItsLinesThenWaitsInactiveUntilAKey) {
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxSession::available()) << "tmux is not installed (Debian: tmux)";
   TempDir dir;
   write_file(dir / "utils/HEADER.DAT", crlf_lines({"GIVEN", "DISC0001", "123456789012", "PHOTOSETA",
                                                    "V1.2", "07/04/96", "REF4711"}));
