@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
     std::fprintf(stderr, "replay: %s (%zu bytes)\n", input.c_str(), bytes.size());
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    // As under the fuzzer, an empty input still comes with a pointer that is not null.
+    static const std::uint8_t no_byte = 0;
+    LLVMFuzzerTestOneInput(bytes.empty() ? &no_byte : bytes.data(), bytes.size());
   }
   std::printf("replay: %zu inputs, every invariant held\n", inputs.size());
   return 0;
