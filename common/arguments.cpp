@@ -1,6 +1,7 @@
 // The programs' command line.
 #include "arguments.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,11 +18,16 @@ namespace {
 constexpr std::uint16_t kProgramEntry = 0x0000;
 
 // Writes the whole text, a piece at a time if the descriptor takes it so; the host's errno when
-// it cannot, else 0.
+// it cannot, else 0. A descriptor left non-blocking by the caller is waited on, not given up.
 int write_all(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
     ssize_t put = write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd writable = {fd, POLLOUT, 0};
+      poll(&writable, 1, -1);
+      continue;
+    }
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return put < 0 ? errno : EIO;
     done += static_cast<std::size_t>(put);
