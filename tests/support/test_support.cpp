@@ -77,7 +77,9 @@ std::vector<std::string> split_lines(std::string_view text) {
 
 namespace {
 
-void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void set_nonblocking(int fd) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 }  // namespace
 
@@ -96,11 +98,17 @@ RunResult run_program_in(const std::string& program, const std::filesystem::path
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
       close(fd);
     }
+    for (int fd : options.closed) close(fd);
     if (chdir(cwd.c_str()) != 0) _exit(127);
     if (options.file_size_limit >= 0) {
       rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                    static_cast<rlim_t>(options.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.descriptor_limit >= 0) {
+      rlimit limit{static_cast<rlim_t>(options.descriptor_limit),
+                   static_cast<rlim_t>(options.descriptor_limit)};
+      setrlimit(RLIMIT_NOFILE, &limit);
     }
     unsetenv("TERM");
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
@@ -133,7 +141,8 @@ RunResult run_program_in(const std::string& program, const std::filesystem::path
       kill(pid, SIGKILL);
       break;
     }
-    pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0},
+    pollfd fds[3] = {{out_pipe[0], POLLIN, 0},
+                     {err_pipe[0], POLLIN, 0},
                      {in_open ? in_pipe[1] : -1, POLLOUT, 0}};
     poll(fds, 3, 100);
     char buffer[65536];
@@ -148,8 +157,8 @@ RunResult run_program_in(const std::string& program, const std::filesystem::path
       }
     }
     if (in_open && fds[2].revents != 0) {
-      ssize_t put = write(in_pipe[1], options.input.data() + written,
-                          options.input.size() - written);
+      ssize_t put =
+          write(in_pipe[1], options.input.data() + written, options.input.size() - written);
       if (put > 0) written += static_cast<std::size_t>(put);
       if ((put < 0 && errno != EAGAIN) || written == options.input.size()) {
         close(in_pipe[1]);
@@ -160,9 +169,19 @@ RunResult run_program_in(const std::string& program, const std::filesystem::path
   if (in_open) close(in_pipe[1]);
   close(out_pipe[0]);
   close(err_pipe[0]);
+  // With standard output and error both closed the loop above ends at once; the deadline holds
+  // for the wait too.
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    poll(nullptr, 0, 5);
+  }
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
 }
 

@@ -38,11 +38,14 @@ struct RunOptions {
   std::vector<std::string> arguments = {};  // after the program's name
   std::string input = {};                   // standard input (a pipe that ends after it)
   long file_size_limit = -1;                // RLIMIT_FSIZE in bytes, -1 for none
+  long descriptor_limit = -1;               // RLIMIT_NOFILE, -1 for none
   double timeout_seconds = 60;              // killed after this; exit code is then -1
+  std::vector<int> closed = {};  // of standard input, output and error: closed in the program
 };
 
 struct RunResult {
   int exit_code = -1;  // the exit status, or -1 when killed by a signal or the timeout
+  int signal = 0;      // the signal that ended the program, 0 when it exited
   std::string out;     // standard output
   std::string err;     // standard error
 };
