@@ -7,6 +7,7 @@
 #include "console_finish.h"
 #include "run_error.h"
 #include "signals.h"
+#include "standard_descriptors.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void write_error_lines(const std::string& line1, const std::string& line2) {
 void end_program() { throw ProgramEnd{}; }
 
 int program_main(int argc, char** argv, const ProgramAbout& about, int (*run)()) {
+  open_standard_descriptors();
   int answered = answer_arguments(argc, argv, about);
   if (answered >= 0) return answered;
   return run();

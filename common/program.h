@@ -4,7 +4,8 @@
 
 #include "arguments.h"
 
-// A program's whole main(): answers its command line first (arguments.h), before the console or
+// A program's whole main(): makes sure standard input, output and error are open (on /dev/null
+// when closed), then answers its command line (arguments.h), before the console or
 // any file is touched; without arguments it runs the program and returns its exit code.
 int program_main(int argc, char** argv, const ProgramAbout& about, int (*run)());
 

@@ -20,10 +20,10 @@ namespace {
 const std::string UtilsPrefix = "utils\\";
 const std::string DataPrefix = "data\\";
 
-constexpr int FormatTableSize = 116;           // image numbers 1 to 116
+constexpr int FormatTableSize = 116;             // image numbers 1 to 116
 constexpr std::int64_t FormatByteOffset = 3586;  // of the format byte in an image pack
-constexpr int FormatDivisor = 68;              // a format code lies in 0 to 67
-constexpr int AnyAttributes = 63;              // files, hidden and system files, directories
+constexpr int FormatDivisor = 68;                // a format code lies in 0 to 67
+constexpr int AnyAttributes = 63;                // files, hidden and system files, directories
 
 std::uint8_t FormatTable[FormatTableSize + 1];  // entry n: the format code of image number n
 std::uint8_t TotalFiles;

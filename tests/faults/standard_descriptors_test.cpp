@@ -1,0 +1,103 @@
+// The programs started with standard input, output or error closed, as cron, a service manager or
+// a script may start them: no data file may take the number of a closed one, so console text and
+// error lines never land in a file and keys never come out of one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fault_run.h"
+#include "sample_data.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Three sample packs with every template, the settings "data\", 1, 3, and earlier output files
+// whose bytes hold a carriage return and an Esc (keys, were they read as input).
+Tree start_tree() {
+  Tree tree;
+  tree["utils/"] = "";
+  tree["data/"] = "";
+  tree["utils/HEADER.ORG"] = sample::header_template();
+  tree["utils/FILES116.ORG"] = sample::entry_template();
+  tree["utils/HDR.DAT"] = sample::overview_template();
+  tree["utils/HEADER.DAT"] = sample::header_description(false);
+  tree["utils/FORMAT.DAT"] = "an earlier format list\r\n";
+  tree["utils/TRALMOK.INI"] = crlf_lines({"data\\", "1", "3"});
+  tree["data/OVERVIEW.PCD"] = pattern_bytes(3000, 11);
+  tree["data/INFO.PCD"] = pattern_bytes(300, 200);
+  for (unsigned n = 1; n <= 3; ++n) {
+    std::string pack(sample::kPackSize, '\0');
+    for (std::size_t o = 0; o < pack.size(); ++o) {
+      pack[o] = static_cast<char>(sample::pack_byte(n, o));
+    }
+    tree["data/" + sample::pack_name(n)] = pack;
+  }
+  return tree;
+}
+
+class StandardDescriptors : public ::testing::Test {
+ protected:
+  // The files after a run of the program with all three descriptors piped.
+  Tree piped_run(const std::string& program, const Tree& start, const std::string& input) {
+    write_tree(dir.path(), start);
+    RunResult run = run_program_in(program, dir.path(), {.input = input});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return read_tree(dir.path());
+  }
+
+  TempDir dir;
+};
+
+TEST_F(StandardDescriptors, ClosedOnesTakeNoFile) {
+  const Tree start = start_tree();
+  Tree without_settings = start;
+  without_settings.erase("utils/TRALMOK.INI");
+  Tree pack_a_directory = start;
+  pack_a_directory.erase("data/IMG0002.PCD");
+  pack_a_directory["data/IMG0002.PCD/"] = "";
+  Tree emptied = pack_a_directory;  // both exchange files created anew, then the stop
+  emptied["utils/FORMAT.DAT"] = "";
+  emptied["utils/TRALMOK.INI"] = "";
+
+  struct Case {
+    const char* what;
+    const char* program;
+    std::vector<int> closed;
+    std::string input;
+    Tree before;
+    int exit_code;
+    Tree after;  // empty: the files of the same run with its descriptors piped
+  };
+  const Case cases[] = {
+      {"scanner, output closed", SULKAREN, {1}, "", start, 0, {}},
+      {"scanner, all three closed", SULKAREN, {0, 1, 2}, "", start, 0, {}},
+      {"scanner stopped, error closed", SULKAREN, {2}, "", pack_a_directory, 5, emptied},
+      {"disc-info builder, output closed", VOSTRELK, {1}, "", start, 0, {}},
+      {"disc-info builder, all three closed", VOSTRELK, {0, 1, 2}, "", start, 0, {}},
+      {"overview builder Esc, output closed", PINDRAVO, {1}, "\033", start, 0, start},
+      {"overview builder Enter, output closed", PINDRAVO, {1}, "\r", start, 0, {}},
+      {"overview builder, input closed", PINDRAVO, {0}, "", start, 255, start},
+      {"overview builder, all three closed", PINDRAVO, {0, 1, 2}, "", start, 255, start},
+      {"overview builder stopped, error closed",
+       PINDRAVO,
+       {2},
+       "\r",
+       without_settings,
+       2,
+       without_settings},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree expected = c.after.empty() ? piped_run(c.program, c.before, c.input) : c.after;
+    write_tree(dir.path(), c.before);
+    RunResult run = run_program_in(c.program, dir.path(), {.input = c.input, .closed = c.closed});
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    expect_same_tree(read_tree(dir.path()), expected);
+  }
+}
+
+}  // namespace
