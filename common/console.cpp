@@ -41,12 +41,7 @@ void open_window() {
 }
 
 // Acts on a signal noted since the last console operation.
-void handle_signal() {
-  int signo = console_signal;
-  if (signo == 0) return;
-  console_signal = 0;
-  throw ConsoleClosed{signo == SIGINT};
-}
+void handle_signal() { end_run_on_noted_signal(); }
 
 void take_key(int key) {
   if (key == 3) throw ConsoleClosed{true};  // Ctrl+C
@@ -198,6 +193,12 @@ std::uint64_t console_read_number(Place place) {
     return *value;
   }
 }
+
+void console_take_typed_keys() {
+  if (mode == Mode::terminal) poll_terminal();
+}
+
+int console_key_input() { return mode == Mode::terminal ? STDIN_FILENO : -1; }
 
 const Screen& console_screen() { return screen; }
 

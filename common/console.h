@@ -42,6 +42,14 @@ bool console_key_pressed();
 // Waits for a typed character and takes it.
 char console_read_key();
 
+// Between console operations, while a file operation reads or waits: what the terminal has
+// typed goes into the key queue, and a Ctrl+C ends the run as it does at a console operation.
+// The terminal's input is looked at once in 10 ms at most; the stream has nothing to look at.
+void console_take_typed_keys();
+
+// The descriptor of the terminal's keys while the console runs on a terminal, else -1.
+int console_key_input();
+
 // The screen as it stands (for tests and the backends).
 const Screen& console_screen();
 

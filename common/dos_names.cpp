@@ -10,6 +10,7 @@
 
 #include "host_errors.h"
 #include "short_text.h"
+#include "signals.h"
 
 namespace {
 
@@ -42,12 +43,14 @@ std::string find_component(const std::string& dir, const std::string& component)
   if (d == nullptr) return {};
   std::string best;
   while (dirent* e = readdir(d)) {
+    if (console_signal != 0) break;  // acted on once the directory is closed
     std::string_view entry = e->d_name;
     if (same_ignoring_case(entry, component) && (best.empty() || entry < best)) {
       best = entry;
     }
   }
   closedir(d);
+  end_run_on_noted_signal();
   return best;
 }
 
@@ -179,6 +182,7 @@ int find_first(std::string_view pattern, int attributes, DirSearch& search) {
 int find_next(DirSearch& search) {
   if (search.dir == nullptr) return 18;
   while (dirent* e = readdir(search.dir)) {
+    end_run_on_noted_signal();  // a huge directory is still ended by a signal
     if (entry_wanted(search, e)) {
       search.name.clear();
       for (const char* c = e->d_name; *c != '\0'; ++c) search.name += upper(*c);

@@ -30,9 +30,9 @@ int open_flags(Access access) {
 // open(), tried again when a signal interrupts it: opening a FIFO waits for its other end.
 int open_host(const std::string& path, int flags, mode_t mode = 0) {
   while (true) {
+    end_run_on_noted_signal();
     int fd = open(path.c_str(), flags, mode);
     if (fd >= 0 || errno != EINTR) return fd;
-    end_run_on_noted_signal();
   }
 }
 
@@ -126,11 +126,9 @@ void write_whole(int fd, const char* data, std::size_t count, const std::string&
                  Place place) {
   std::size_t done = 0;
   while (done < count) {
+    end_run_on_noted_signal();  // a FIFO that takes a little at a time is still ended by a signal
     ssize_t put = write(fd, data + done, count - done);
-    if (put < 0 && errno == EINTR) {
-      end_run_on_noted_signal();
-      continue;
-    }
+    if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       int e = put < 0 ? errno : ENOSPC;
       run_error(dos_error_of(e, HostOp::write), place,

@@ -1,6 +1,6 @@
 // File operations that a signal interrupts while they wait (opening a FIFO waits for a writer,
 // reading one for data): SIGINT, SIGHUP and SIGTERM end the run there, any other signal lets the
-// operation go on.
+// operation go on; and a signal noted before a read that would wait ends the run at that read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +15,7 @@
 
 #include "console.h"
 #include "line_file.h"
+#include "record_file.h"
 #include "signals.h"
 #include "working_dir_test.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 const Place kHere{0x50, 0x1};
 
-constexpr int kSysRead = 0;
+constexpr int kSysPpoll = 271;  // a read of a FIFO waits for input in ppoll
 constexpr int kSysOpenat = 257;
 
 // How an operation run in a child process ended.
@@ -155,7 +156,7 @@ TEST_F(InterruptedCallTest, SignalThatEndsTheRunEndsAWaitingRead) {
         line_open_read(file, kHere);
         line_read(file, 255, kHere);
       },
-      kSysRead, SIGTERM);
+      kSysPpoll, SIGTERM);
   close(writer);
   if (ended == -2) GTEST_SKIP() << "/proc shows no system calls";
   EXPECT_EQ(ended, kClosed);
@@ -165,10 +166,10 @@ TEST_F(InterruptedCallTest, SignalThatEndsTheRunEndsAWaitingRead) {
 // end comes, the line is read in full.
 TEST_F(InterruptedCallTest, OtherSignalsLetTheWaitGoOn) {
   make_fifo("FORMAT.DAT");
-  for (int wait_call : {kSysOpenat, kSysRead}) {
+  for (int wait_call : {kSysOpenat, kSysPpoll}) {
     SCOPED_TRACE(wait_call == kSysOpenat ? "open" : "read");
     // An end held open, for the read to wait on.
-    int writer = wait_call == kSysRead ? open("FORMAT.DAT", O_RDWR) : -1;
+    int writer = wait_call == kSysPpoll ? open("FORMAT.DAT", O_RDWR) : -1;
     int ended = interrupt(
         [] {
           LineFile file;
@@ -186,6 +187,66 @@ TEST_F(InterruptedCallTest, OtherSignalsLetTheWaitGoOn) {
     if (ended == -2) GTEST_SKIP() << "/proc shows no system calls";
     EXPECT_EQ(ended, kReturned);
   }
+}
+
+// A signal noted before a read (while a console operation or another file operation ran) ends
+// the run at that read; it does not wait for input that may never come.
+TEST_F(InterruptedCallTest, SignalNotedBeforeAReadEndsItAtOnce) {
+  make_fifo("FIFO");
+  int writer = open("FIFO", O_RDWR);  // an open end that never writes
+  ASSERT_GE(writer, 0);
+  const std::pair<const char*, std::function<void()>> reads[] = {
+      {"line file",
+       [] {
+         LineFile file;
+         line_bind(file, "FIFO");
+         line_open_read(file, kHere);
+         console_signal = SIGTERM;
+         line_read(file, 255, kHere);
+       }},
+      {"record file",
+       [] {
+         RecordFile file;
+         record_bind(file, "FIFO");
+         record_open(file, kHere);
+         char byte;
+         console_signal = SIGTERM;
+         record_read(file, &byte, 1, kHere);
+       }},
+      {"key on the stream",
+       [writer] {
+         console_use_stream(writer, STDOUT_FILENO, STDERR_FILENO);
+         console_signal = SIGTERM;
+         console_read_key();
+       }},
+  };
+  for (const auto& [what, operation] : reads) {
+    SCOPED_TRACE(what);
+    pid_t pid = fork();
+    if (pid == 0) {
+      install_signal_handlers();
+      int code = kReturned;
+      try {
+        operation();
+      } catch (const ConsoleClosed& closed) {
+        code = closed.interrupted ? kInterrupted : kClosed;
+      }
+      _exit(code);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    bool ended = false;
+    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == kClosed) << "the read waited";
+  }
+  close(writer);
 }
 
 }  // namespace

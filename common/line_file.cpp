@@ -9,7 +9,7 @@
 #include "file_open.h"
 #include "host_errors.h"
 #include "numbers.h"
-#include "signals.h"
+#include "waiting.h"
 
 namespace {
 
@@ -38,22 +38,18 @@ void put_bytes(LineFile& file, std::string_view bytes, Place place) {
 // The next byte of input without taking it; -1 at the end of the file.
 int peek_byte(LineFile& file, Place place) {
   if (file.in_pos < file.in_len) return static_cast<unsigned char>(file.in[file.in_pos]);
-  while (true) {
-    ssize_t got = read(file.fd, file.in, kLineInputBuffer);
-    if (got < 0 && errno == EINTR) {
-      end_run_on_noted_signal();
-      continue;
-    }
-    if (got < 0) {
-      int e = errno;
-      run_error(dos_error_of(e, HostOp::read), place,
-                failure_reason("read", file.name, host_reason(e)));
-    }
-    file.in_pos = 0;
-    file.in_len = static_cast<std::size_t>(got);
-    if (got == 0) return -1;
-    return static_cast<unsigned char>(file.in[0]);
+  // A line file may be a FIFO or a device: every read waits for input as a key read does, and a
+  // line that never ends is still ended by a signal at its next read.
+  ssize_t got = read_waiting(file.fd, file.in, kLineInputBuffer, true);
+  if (got < 0) {
+    int e = errno;
+    run_error(dos_error_of(e, HostOp::read), place,
+              failure_reason("read", file.name, host_reason(e)));
   }
+  file.in_pos = 0;
+  file.in_len = static_cast<std::size_t>(got);
+  if (got == 0) return -1;
+  return static_cast<unsigned char>(file.in[0]);
 }
 
 }  // namespace

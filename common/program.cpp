@@ -8,15 +8,14 @@
 #include "run_error.h"
 #include "signals.h"
 #include "standard_descriptors.h"
+#include "waiting.h"
 
 namespace {
 
 struct ProgramEnd {};
 
 void write_error_lines(const std::string& line1, const std::string& line2) {
-  std::string text = line1 + "\n" + line2 + "\n";
-  ssize_t ignored = write(console_error_output(), text.data(), text.size());
-  (void)ignored;
+  write_standard(console_error_output(), line1 + "\n" + line2 + "\n");
 }
 
 }  // namespace

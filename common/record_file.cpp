@@ -9,7 +9,7 @@
 #include "dos_names.h"
 #include "file_open.h"
 #include "host_errors.h"
-#include "signals.h"
+#include "waiting.h"
 
 namespace {
 
@@ -25,6 +25,7 @@ void record_bind(RecordFile& file, std::string name) { file.name = std::move(nam
 
 void record_open(RecordFile& file, Place place) {
   file.fd = open_existing(file.name, Access::read_write, place);
+  file.positioned = false;
 }
 
 void record_open_read(RecordFile& file, Place place) {
@@ -33,6 +34,7 @@ void record_open_read(RecordFile& file, Place place) {
 
 void record_create(RecordFile& file, Place place) {
   file.fd = create_anew(file.name, Access::read_write, place);
+  file.positioned = false;
 }
 
 void record_open_or_create(RecordFile& file, Place place) {
@@ -51,6 +53,7 @@ void record_truncate(RecordFile& file, Place place) {
     run_error(dos_error_of(e, HostOp::create), place,
               failure_reason("empty", file.name, host_reason(e)));
   }
+  file.positioned = true;
 }
 
 void record_seek(RecordFile& file, std::int64_t offset, Place place) {
@@ -61,17 +64,17 @@ void record_seek(RecordFile& file, std::int64_t offset, Place place) {
               failure_reason("position", file.name,
                              "offset " + std::to_string(offset) + ": " + host_reason(e)));
   }
+  file.positioned = true;
 }
 
 void record_read(RecordFile& file, void* buffer, std::size_t count, Place place) {
   require_open(file, "read", place);
   std::size_t done = 0;
   while (done < count) {
-    ssize_t got = read(file.fd, static_cast<char*>(buffer) + done, count - done);
-    if (got < 0 && errno == EINTR) {
-      end_run_on_noted_signal();
-      continue;
-    }
+    // A file read before it was positioned may be a FIFO or a device that waits for input (a
+    // positioned one is neither); asking the host whether it is would cost each pack a call.
+    ssize_t got =
+        read_waiting(file.fd, static_cast<char*>(buffer) + done, count - done, !file.positioned);
     if (got < 0) {
       int e = errno;
       run_error(dos_error_of(e, HostOp::read), place,

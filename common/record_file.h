@@ -10,6 +10,7 @@
 struct RecordFile {
   std::string name;  // as the program names it, for its error reports
   int fd = -1;
+  bool positioned = false;  // since it was opened: a file that can be positioned never waits
 };
 
 void record_bind(RecordFile& file, std::string name);

@@ -7,9 +7,22 @@ volatile std::sig_atomic_t console_signal = 0;
 
 namespace {
 
+sigset_t noted;
+
 void note_signal(int signo) { console_signal = signo; }
 
+void note_with_handler(int signo) {
+  struct sigaction action{};
+  action.sa_handler = note_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a read waiting for a key returns at once
+  sigaction(signo, &action, nullptr);
+  sigaddset(&noted, signo);
+}
+
 }  // namespace
+
+const sigset_t& noted_signals() { return noted; }
 
 void end_run_on_noted_signal() {
   int signo = console_signal;
@@ -19,13 +32,8 @@ void end_run_on_noted_signal() {
 }
 
 void install_signal_handlers() {
-  struct sigaction action{};
-  action.sa_handler = note_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a read waiting for a key returns at once
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  sigemptyset(&noted);
+  for (int signo : {SIGINT, SIGHUP, SIGTERM}) note_with_handler(signo);
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
 }

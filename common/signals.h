@@ -13,6 +13,9 @@ extern volatile std::sig_atomic_t console_signal;
 // it returns.
 void end_run_on_noted_signal();
 
+// The signals whose handlers note them (held back while a wait for input looks at the flag).
+const sigset_t& noted_signals();
+
 // Installs the handlers for SIGINT, SIGHUP and SIGTERM (without restarting interrupted reads),
 // and ignores SIGXFSZ (a write past a file-size limit is a short write) and SIGPIPE.
 void install_signal_handlers();

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "console_backend.h"
+#include "waiting.h"
 
 namespace {
 
@@ -15,16 +16,6 @@ unsigned char pending[kScreenWidth];  // bytes read but not yet taken as keys
 int pending_pos = 0;
 int pending_len = 0;
 bool after_cr = false;  // a line feed right after a carriage return belongs to it
-
-void write_all(const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t put = write(output, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;  // nobody reads the stream any more; the run goes on
-    done += static_cast<std::size_t>(put);
-  }
-}
 
 }  // namespace
 
@@ -42,15 +33,19 @@ void stream_show(Screen& screen) {
 
 void stream_flush(Screen& screen) {
   if (screen.departed.empty()) return;
-  write_all(screen.departed);
+  write_standard(output, screen.departed);  // when nobody reads the stream, the run goes on
   screen.departed.clear();
 }
 
 int stream_read_byte() {
   while (true) {
     if (pending_pos == pending_len) {
+      if (wait_for_input(input, -1) == Woken::signal) return -2;
       ssize_t got = read(input, pending, sizeof pending);
       if (got < 0 && errno == EINTR) return -2;
+      // An input that another program left non-blocking has nothing yet: it is waited on, not
+      // taken as ended.
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
       if (got <= 0) return -1;
       pending_pos = 0;
       pending_len = static_cast<int>(got);

@@ -58,6 +58,20 @@ bool system_calls_shown(pid_t pid) {
                                        << "; it shows " << proc(pid, "syscall");
 }
 
+::testing::AssertionResult has_read(pid_t pid, long long bytes) {
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  std::string io;
+  while (Clock::now() < deadline) {
+    io = proc(pid, "io");
+    std::size_t at = io.find("rchar: ");
+    if (at != std::string::npos && std::stoll(io.substr(at + 7)) >= bytes) {
+      return ::testing::AssertionSuccess();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return ::testing::AssertionFailure() << "the program read less than " << bytes << ":\n" << io;
+}
+
 ::testing::AssertionResult signals_handled(pid_t pid) {
   auto deadline = Clock::now() + std::chrono::seconds(10);
   while (Clock::now() < deadline) {

@@ -5,16 +5,22 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
-constexpr int kSysRead = 0;
+// A wait for input (a key, a line file's FIFO) sleeps in ppoll, a waiting open in openat.
+constexpr int kSysPpoll = 271;
 constexpr int kSysOpenat = 257;
 
 // True when /proc shows the system call that the process waits in (it shows nothing of a process
 // that this one may not trace).
 bool system_calls_shown(pid_t pid);
 
-// Waits until the process sleeps in the system call call (on descriptor fd, unless that is -1),
+// Waits until the process sleeps in the system call call (on descriptor fd, unless that is -1;
+// ppoll's first argument is no descriptor),
 // at two looks in a row: a look while it runs, or passes through the call, finds nothing.
 ::testing::AssertionResult sleeps_in(pid_t pid, int call, int fd = -1);
+
+// Waits until the process has read at least bytes (as /proc counts them): one that spins on a
+// line without end has got well into it.
+::testing::AssertionResult has_read(pid_t pid, long long bytes);
 
 // Waits until the process has no signal pending: every signal sent to it has been handled.
 ::testing::AssertionResult signals_handled(pid_t pid);

@@ -17,6 +17,7 @@
 
 #include "process_wait.h"
 #include "sample_data.h"
+#include "sample_overview.h"
 #include "test_support.h"
 
 namespace {
@@ -25,12 +26,15 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // A program running in a working directory on the stream console, its standard input a pipe
-// kept open, so that it waits for keys until it is signalled.
+// kept open (left non-blocking, as another program may leave it, when asked), so that it waits
+// for keys until it is signalled.
 class Running {
  public:
-  Running(const std::string& program, const fs::path& cwd, const std::string& keys) {
+  Running(const std::string& program, const fs::path& cwd, const std::string& keys,
+          bool nonblocking_input = false) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+    if (nonblocking_input) fcntl(in[0], F_SETFL, O_NONBLOCK);
     pid_ = fork();
     if (pid_ == 0) {
       dup2(in[0], STDIN_FILENO);
@@ -48,7 +52,7 @@ class Running {
     in_ = in[1];
     out_ = out[0];
     err_ = err[0];
-    if (!keys.empty() && write(in_, keys.data(), keys.size()) < 0) ADD_FAILURE() << "keys";
+    type(keys);
   }
 
   ~Running() {
@@ -62,6 +66,10 @@ class Running {
   pid_t pid() const { return pid_; }
 
   void signal(int signo) { kill(pid_, signo); }
+
+  void type(const std::string& keys) {
+    if (!keys.empty() && write(in_, keys.data(), keys.size()) < 0) ADD_FAILURE() << "keys";
+  }
 
   // Waits for the end: the exit code (-1 when killed after 10 s) with all the program wrote.
   RunResult finish() {
@@ -163,7 +171,7 @@ TEST_F(StreamSignals, OverviewBuilderWaitingForAKey) {
     for (int signo : kSignals) {
       SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(signo));
       Running run(PINDRAVO, dir.path(), c.keys);
-      ASSERT_TRUE(sleeps_in(run.pid(), kSysRead, STDIN_FILENO));
+      ASSERT_TRUE(sleeps_in(run.pid(), kSysPpoll));
       run.signal(signo);
       RunResult result = run.finish();
       EXPECT_EQ(result.exit_code, 255);
@@ -188,7 +196,7 @@ TEST_F(StreamSignals, DiscInfoBuilderWaitingForAFile) {
       write_file(dir / "data/INFO.PCD", earlier_info);
       int writer = held_open ? open((dir / "utils/HEADER.DAT").c_str(), O_RDWR) : -1;
       Running run(VOSTRELK, dir.path(), "");
-      ASSERT_TRUE(sleeps_in(run.pid(), held_open ? kSysRead : kSysOpenat));
+      ASSERT_TRUE(sleeps_in(run.pid(), held_open ? kSysPpoll : kSysOpenat));
       run.signal(signo);
       RunResult result = run.finish();
       if (writer >= 0) close(writer);
@@ -200,6 +208,55 @@ TEST_F(StreamSignals, DiscInfoBuilderWaitingForAFile) {
                 held_open ? sample::header_template().substr(0, 107) : earlier_info);
     }
   }
+}
+
+// A line file that gives bytes and never a line end (a link to /dev/zero): the run spins on it
+// until a signal comes, which ends it at the next read.
+TEST_F(StreamSignals, ALineWithoutEndIsEndedBySignals) {
+  write_file(dir / "utils/HEADER.DAT", sample::header_description(false));
+  struct Case {
+    const char* program;
+    const char* file;
+  };
+  const Case cases[] = {{VOSTRELK, "utils/HEADER.DAT"},
+                        {VOSTRELK, "utils/FORMAT.DAT"},
+                        {PINDRAVO, "utils/TRALMOK.INI"}};
+  for (const Case& c : cases) {
+    for (int signo : kSignals) {
+      SCOPED_TRACE(std::string(c.file) + ", signal " + std::to_string(signo));
+      const fs::path file = dir / c.file;
+      const std::string kept = read_file(file);
+      fs::remove(file);
+      fs::create_symlink("/dev/zero", file);
+      Running run(c.program, dir.path(), "");
+      ASSERT_TRUE(has_read(run.pid(), 1 << 20));
+      run.signal(signo);
+      RunResult result = run.finish();
+      EXPECT_EQ(result.exit_code, 255);
+      EXPECT_EQ(result.err, "");
+      EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") == earlier_overview);
+      fs::remove(file);
+      write_file(file, kept);
+    }
+  }
+}
+
+// Standard input left non-blocking by another program: the settings screen waits for its key as
+// on a blocking input, and the Enter run that the key starts ends normally.
+TEST_F(StreamSignals, NonBlockingInputIsWaitedOn) {
+  for (unsigned n = 1; n <= 3; ++n) {
+    std::string pack(sample::kPackSize, '\0');
+    for (std::size_t o = 0; o < pack.size(); ++o) {
+      pack[o] = static_cast<char>(sample::pack_byte(n, o));
+    }
+    write_file(dir / "data" / sample::pack_name(n), pack);
+  }
+  Running run(PINDRAVO, dir.path(), "", true);
+  ASSERT_TRUE(sleeps_in(run.pid(), kSysPpoll));
+  run.type("\r");
+  RunResult result = run.finish();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") == expected_overview());
 }
 
 }  // namespace

@@ -122,6 +122,32 @@ TEST_F(TerminalFaults, AFileOperationWaitingOnTheTerminal) {
   }
 }
 
+// The disc-info builder spins on a header description that never ends a line (a link to
+// /dev/zero). Ctrl+C ends the run after the inactive mark and a key, SIGTERM and SIGHUP at once;
+// the terminal is given back as it was either way.
+TEST_F(TerminalFaults, ALineWithoutEndOnTheTerminal) {
+  fs::create_symlink("/dev/zero", dir / "utils/HEADER.DAT");
+  for (const char* how : {"C-c", "SIGTERM", "SIGHUP"}) {
+    SCOPED_TRACE(how);
+    TmuxSession tmux(80, 25);
+    tmux.start(VOSTRELK, {.cwd = dir.path()});
+    ASSERT_TRUE(has_read(tmux.program_pid(), 1 << 20));
+    if (std::string(how) == "C-c") {
+      tmux.send_keys({"C-c"});
+      ASSERT_TRUE(tmux.wait_for_title(inactive_title(VOSTRELK)));
+      tmux.send_keys({"q"});
+    } else {
+      tmux.signal_program(std::string(how) == "SIGTERM" ? SIGTERM : SIGHUP);
+    }
+    int code = -1;
+    ASSERT_TRUE(tmux.wait_for_exit(code));
+    EXPECT_EQ(code, 255);
+    EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+    EXPECT_EQ(tmux.display("#{alternate_on}"), "0");
+    EXPECT_NE(tmux.scrollback().find("Create New Header ..."), std::string::npos);
+  }
+}
+
 // A window of 20 x 5 shows a corner of the screen around the cursor: the whole run still works,
 // and the error box still has its OK button, also on 10 x 3.
 TEST_F(TerminalFaults, AWindowFarSmallerThanTheScreen) {
@@ -170,7 +196,7 @@ TEST_F(TerminalFaults, WithoutAUsableTermTheStreamRuns) {
     tmux.start(PINDRAVO, {.cwd = dir.path(), .env = env});
     pid_t pid = tmux.program_pid();
     if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
-    ASSERT_TRUE(sleeps_in(pid, kSysRead, STDIN_FILENO));
+    ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
     tmux.send_keys({"Enter"});
     int code = -1;
     ASSERT_TRUE(tmux.wait_for_exit(code));

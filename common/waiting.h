@@ -1,0 +1,32 @@
+// Waiting on the host: the one place where a program sleeps until a descriptor has input, so that
+// a noted signal always ends the wait, also one that came just before it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string_view>
+
+// What ended a wait for input.
+enum class Woken {
+  input,    // the descriptor has input, or has ended or failed (a read then tells which)
+  watched,  // the watched descriptor has input
+  signal,   // a signal came, or had been noted before the wait (the flag tells which)
+  timeout,
+};
+
+// Sleeps in the kernel until fd has input, watched (unless -1: the terminal's keys) has input, a
+// signal comes or had been noted, or timeout_ms have passed (-1: no limit). The signals that the
+// run notes are held back from the look at the flag until the sleep begins, so that one coming
+// in between wakes it at once. A watched terminal that has hung up counts as SIGHUP.
+Woken wait_for_input(int fd, int timeout_ms, int watched = -1);
+
+// One read of a file operation: before it, a noted signal or a Ctrl+C typed at the terminal ends
+// the run; when the descriptor may have to wait for input (may_wait: a FIFO, a device), it is
+// waited on first, the terminal's keys watched meanwhile. An interrupted read, or one that finds
+// nothing yet, is tried again. Returns what read() returned otherwise.
+ssize_t read_waiting(int fd, void* buffer, std::size_t count, bool may_wait);
+
+// Writes all of text to standard output or error: waits for room when the descriptor was left
+// non-blocking, goes on after a signal. False when nobody reads it any more.
+bool write_standard(int fd, std::string_view text);
