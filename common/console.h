@@ -13,9 +13,12 @@
 constexpr std::size_t kConsoleLineMax = 126;
 
 // Thrown out of a console operation when the window is closed (stream input ended, a hang-up,
-// SIGTERM) or Ctrl+C is typed; the program entry ends the program with exit code 255.
+// SIGTERM) or Ctrl+C is typed; the program entry ends the program with exit code 255. Any other
+// signal that ends a process ends the run the same way, and the program entry then ends the
+// process by that signal.
 struct ConsoleClosed {
   bool interrupted;  // Ctrl+C or SIGINT: the window is marked inactive first
+  int signal = 0;    // the signal that ends the process once the terminal is given back, or 0
 };
 
 void console_clear();

@@ -18,6 +18,13 @@ void write_error_lines(const std::string& line1, const std::string& line2) {
   write_standard(console_error_output(), line1 + "\n" + line2 + "\n");
 }
 
+// The exit code of the run's end, or the end of the process by a signal noted meanwhile (one
+// that does not close the window, such as SIGQUIT at the inactive mark).
+int ended(int exit_code) {
+  end_process_by_signal(console_signal);
+  return exit_code;
+}
+
 }  // namespace
 
 void end_program() { throw ProgramEnd{}; }
@@ -37,7 +44,7 @@ int run_program(void (*steps)()) {
     } catch (const ProgramEnd&) {
     }
     console_finish_normal();
-    return 0;
+    return ended(0);
   } catch (const RunErrorStop& stop) {
     std::string line1 = run_error_line(stop.number, stop.place);
     try {
@@ -45,12 +52,14 @@ int run_program(void (*steps)()) {
     } catch (const ConsoleClosed&) {
     }
     write_error_lines(line1, stop.reason);
-    return stop.number;
+    return ended(stop.number);
   } catch (const ConsoleClosed& closed) {
     try {
       console_finish_closed(closed.interrupted);
     } catch (const ConsoleClosed&) {
     }
-    return 255;
+    // The terminal is given back before the process ends by the signal that ended the run.
+    end_process_by_signal(closed.signal);
+    return ended(255);
   }
 }

@@ -1,21 +1,33 @@
 // Signals that end a run: the handlers only note the signal; the console acts on it at its next
-// operation.
+// operation, a file operation at its next read, write or open.
 #pragma once
 
 #include <csignal>
 
-// The last of SIGINT, SIGHUP, SIGTERM received, 0 when none.
+// The last signal noted, 0 when none (or it has been acted on).
 extern volatile std::sig_atomic_t console_signal;
 
-// For a host call that a signal interrupted (EINTR), before the caller tries it again: a noted
-// SIGINT, SIGHUP or SIGTERM ends the run there, as the console does at its next operation (a file
-// operation waiting on a FIFO or a slow device would otherwise wait on); after any other signal
-// it returns.
+// Ends the run (ConsoleClosed) when a signal has been noted, as the console does at its next
+// operation; returns when none has. Called before every host call that may wait or go on long,
+// and after one that a signal interrupted (EINTR).
 void end_run_on_noted_signal();
+
+// SIGINT, SIGHUP and SIGTERM close the window (exit code 255); every other noted signal ends the
+// process as its default action would, once the terminal is given back.
+bool signal_closes_window(int signo);
+
+// Ends the process by a noted signal that does not close the window, as its default action
+// would (the exit status shows the signal); returns for any other.
+void end_process_by_signal(int signo);
 
 // The signals whose handlers note them (held back while a wait for input looks at the flag).
 const sigset_t& noted_signals();
 
-// Installs the handlers for SIGINT, SIGHUP and SIGTERM (without restarting interrupted reads),
-// and ignores SIGXFSZ (a write past a file-size limit is a short write) and SIGPIPE.
+// Installs the handlers (without restarting interrupted calls) for every signal that would end
+// the process and comes from outside it: SIGINT, SIGHUP, SIGTERM, and SIGQUIT, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT and the real-time signals unless
+// they were ignored when the program started (as a shell ignores some for a background job).
+// The faults of the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS)
+// cannot wait for the next operation and keep their default action. SIGXFSZ (a write past a
+// file-size limit is a short write) and SIGPIPE are ignored.
 void install_signal_handlers();

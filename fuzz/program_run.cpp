@@ -1,6 +1,7 @@
 // Running a program's steps in-process for a fuzz target.
 #include "program_run.h"
 
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -47,6 +48,32 @@ bool is_error_line(const std::string& line, int number) {
   return true;
 }
 
+// The signal handling of the fuzzer's own process, kept apart from the run's: the run installs
+// its handlers for every signal from outside, and the fuzzer's timer (SIGALRM) must neither end a
+// run nor find the run's handler after it.
+class FuzzerSignals {
+ public:
+  FuzzerSignals() {
+    for (int signo = 1; signo < NSIG; ++signo) sigaction(signo, nullptr, &saved_[signo]);
+    sigset_t outside;
+    sigfillset(&outside);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
+      sigdelset(&outside, fault);
+    }
+    sigprocmask(SIG_BLOCK, &outside, &mask_);
+  }
+  ~FuzzerSignals() {
+    for (int signo = 1; signo < NSIG; ++signo) sigaction(signo, &saved_[signo], nullptr);
+    sigprocmask(SIG_SETMASK, &mask_, nullptr);
+  }
+  FuzzerSignals(const FuzzerSignals&) = delete;
+  FuzzerSignals& operator=(const FuzzerSignals&) = delete;
+
+ private:
+  struct sigaction saved_[NSIG];
+  sigset_t mask_;
+};
+
 }  // namespace
 
 ProgramRun run_in_process(int (*entry)(), const std::string& dir, const std::string& keys) {
@@ -57,6 +84,7 @@ ProgramRun run_in_process(int (*entry)(), const std::string& dir, const std::str
   ProgramRun run;
   {
     InDirectory here(dir);
+    FuzzerSignals apart;
     console_use_stream(in, out, err);
     run.exit_code = entry();
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ending_signals.h"
 #include "process_wait.h"
 #include "sample_data.h"
 #include "sample_overview.h"
@@ -42,6 +44,8 @@ class Running {
       dup2(err[1], STDERR_FILENO);
       for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
       if (chdir(cwd.c_str()) != 0) _exit(127);
+      rlimit no_core{0, 0};  // SIGQUIT and SIGXCPU would leave one
+      setrlimit(RLIMIT_CORE, &no_core);
       unsetenv("TERM");
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -88,6 +92,7 @@ class Running {
     while (drain(0)) {
     }
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.out = out_text_;
     result.err = err_text_;
     return result;
@@ -179,6 +184,22 @@ TEST_F(StreamSignals, OverviewBuilderWaitingForAKey) {
       EXPECT_EQ(result.err, "");
       EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") == earlier_overview);
     }
+  }
+}
+
+// Every other signal from outside whose default action ends a process ends it by that signal, as
+// its exit status shows, once the rows on the screen are written; the earlier overview file stays.
+TEST_F(StreamSignals, OtherEndingSignalsEndTheProcessByThemselves) {
+  for (int signo : other_ending_signals()) {
+    SCOPED_TRACE("signal " + std::to_string(signo));
+    Running run(PINDRAVO, dir.path(), "");
+    ASSERT_TRUE(sleeps_in(run.pid(), kSysPpoll));
+    run.signal(signo);
+    RunResult result = run.finish();
+    EXPECT_EQ(result.signal, signo) << "exit code " << result.exit_code;
+    EXPECT_EQ(split_lines(result.out), settings_rows()) << result.out;
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") == earlier_overview);
   }
 }
 

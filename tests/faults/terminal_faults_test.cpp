@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ending_signals.h"
 #include "process_wait.h"
 #include "sample_data.h"
 #include "sample_overview.h"
@@ -67,6 +68,28 @@ TEST_F(TerminalFaults, SignalsAtTheSettingsScreen) {
     ASSERT_TRUE(tmux.wait_for_exit(code));
     EXPECT_EQ(code, 255);
     EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+    EXPECT_NE(tmux.scrollback().find("     1 --- Start-File : 1\n     2 --- Stop-File  : 3"),
+              std::string::npos)
+        << tmux.scrollback();
+    EXPECT_TRUE(overview() == earlier_overview);
+  }
+}
+
+// Every other signal from outside whose default action ends a process, at the settings screen:
+// the terminal is given back as it was found (modes, normal screen, the settings screen's rows on
+// it), then the process ends by that signal.
+TEST_F(TerminalFaults, OtherEndingSignalsGiveTheTerminalBack) {
+  for (int signo : other_ending_signals()) {
+    SCOPED_TRACE(signo);
+    TmuxSession tmux(80, 25);
+    tmux.start(PINDRAVO, {.cwd = dir.path()});
+    ASSERT_TRUE(tmux.wait_for_text("<ENTER> - Start"));
+    tmux.signal_program(signo);
+    int code = -1;
+    ASSERT_TRUE(tmux.wait_for_exit(code));
+    EXPECT_EQ(code, 128 + signo);  // as the shell tells a process ended by a signal
+    EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+    EXPECT_EQ(tmux.display("#{alternate_on}"), "0");
     EXPECT_NE(tmux.scrollback().find("     1 --- Start-File : 1\n     2 --- Stop-File  : 3"),
               std::string::npos)
         << tmux.scrollback();
