@@ -47,11 +47,12 @@ int run_program(void (*steps)()) {
     return ended(0);
   } catch (const RunErrorStop& stop) {
     std::string line1 = run_error_line(stop.number, stop.place);
+    std::string line2 = visible_text(stop.reason);
     try {
-      console_finish_error(line1, stop.reason);
+      console_finish_error(line1, line2);
     } catch (const ConsoleClosed&) {
     }
-    write_error_lines(line1, stop.reason);
+    write_error_lines(line1, line2);
     return ended(stop.number);
   } catch (const ConsoleClosed& closed) {
     try {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Where a check sits: the program step and the check within it, shown as XXXX:YYYY.
 struct Place {
@@ -34,3 +35,7 @@ struct RunErrorStop {
 
 // "Runtime error NNN at XXXX:YYYY."
 std::string run_error_line(int number, Place place);
+
+// The second line as the error stop shows it: every control byte (below 32, and 127) written as
+// \xHH, so that a name or a settings line never reaches a terminal raw.
+std::string visible_text(std::string_view text);

@@ -52,4 +52,25 @@ TEST(RunError, HostErrorsBecomeDosNumbers) {
   }
 }
 
+// Control bytes become visible escapes; everything else, backslashes and bytes from 128 on
+// included, stays as it is.
+TEST(RunError, SecondLineShowsControlBytesEscaped) {
+  struct Case {
+    std::string text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"could not open data\\IMG0001.PCD", "could not open data\\IMG0001.PCD"},
+      {"IMG\x1b[2J.PCD", "IMG\\x1B[2J.PCD"},
+      {"\x1b]2;title\a\x1b[?1049h", "\\x1B]2;title\\x07\\x1B[?1049h"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\t\r\n\x1a\x1f\x7f", "\\x09\\x0D\\x0A\\x1A\\x1F\\x7F"},
+      {" ~\x80\xff", " ~\x80\xff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(visible_text(c.text), c.shown);
+  }
+}
+
 }  // namespace

@@ -206,6 +206,28 @@ TEST_F(TerminalFaults, AWindowFarSmallerThanTheScreen) {
   }
 }
 
+// A settings line that would retitle the terminal and switch it to the alternate screen: the
+// error box and standard error show its control bytes escaped, and the terminal keeps its title.
+TEST_F(TerminalFaults, ControlBytesOfAnErrorAreShownEscaped) {
+  write_file(dir / "utils/TRALMOK.INI", crlf_lines({"\x1b]2;owned\a\x1b[?1049hdata\\", "1", "3"}));
+  TmuxSession tmux(80, 25);
+  tmux.start(PINDRAVO, {.cwd = dir.path(), .stderr_to_file = true});
+  ASSERT_TRUE(tmux.wait_for_text("<ENTER> - Start"));
+  tmux.send_keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("\\x1B]2;owned\\x07\\x1B[?1049hdata"));
+  EXPECT_EQ(tmux.title().find("owned"), std::string::npos) << tmux.title();
+  tmux.send_keys({"Enter"});
+  int code = -1;
+  ASSERT_TRUE(tmux.wait_for_exit(code));
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+  EXPECT_EQ(tmux.display("#{alternate_on}"), "0");
+  EXPECT_EQ(tmux.title().find("owned"), std::string::npos) << tmux.title();
+  std::vector<std::string> err = split_lines(tmux.stderr_text());
+  ASSERT_EQ(err.size(), 2u) << tmux.stderr_text();
+  EXPECT_NE(err[1].find("\\x1B]2;owned\\x07\\x1B[?1049hdata"), std::string::npos) << err[1];
+}
+
 // With TERM unset, empty, "dumb" or a name the terminal database does not know, the console
 // runs as the stream on the terminal: keys are the terminal's lines, rows are written as they
 // leave the screen and at the end, and nothing waits after the end.
