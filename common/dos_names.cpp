@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <vector>
@@ -69,6 +70,18 @@ std::vector<std::string> split_components(std::string_view path) {
   return parts;
 }
 
+// The names of a host path, split at '/' alone.
+std::vector<std::string> split_host_path(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = std::min(path.find('/', start), path.size());
+    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
 // Splits an 8.3 name into its name part and extension; false when it has not that form.
 bool split_dos_name(std::string_view name, std::string_view& base, std::string_view& ext) {
   // Eight, a dot and three at most: a longer name, as most of a large directory's may be, is
@@ -127,6 +140,13 @@ HostName find_host_name(std::string_view name) {
   HostName found;
   found.path = host_separators(name);
   if (path_exists(found.path)) {
+    found.exists = true;
+    return found;
+  }
+  // Else a name that the host has as written, a '\\' in it included (a full path that the
+  // scanner took from a working directory with one), is that name.
+  if (name.find('\\') != std::string_view::npos && path_exists(std::string(name))) {
+    found.path = name;
     found.exists = true;
     return found;
   }
@@ -209,7 +229,9 @@ std::string full_path(std::string_view name, Place place) {
   }
   std::string path = find_host_name(name).path;
   std::vector<std::string> parts = split_components(path);
-  std::vector<std::string> kept = split_components(cwd);
+  // The working directory is the host's own path, taken as it is: a '\\' in one of its names is
+  // part of that name.
+  std::vector<std::string> kept = split_host_path(cwd);
   if (!path.empty() && path[0] == '/') kept.clear();
   for (const std::string& part : parts) {
     if (part == ".") continue;

@@ -17,7 +17,8 @@ struct HostName {
 };
 
 // Finds a name one component at a time: an exact match wins, else the case-insensitive match
-// that sorts first byte-wise; what is not found keeps the program's spelling.
+// that sorts first byte-wise; what is not found keeps the program's spelling. A name that the
+// host has exactly as written (a '\' in it being part of a host name) is found as it is.
 HostName find_host_name(std::string_view name);
 
 // The name with every '\' turned into '/'.
@@ -57,9 +58,9 @@ int find_next(DirSearch& search);
 // Ends a search early.
 void find_close(DirSearch& search);
 
-// The absolute path of a relative one: the working directory as the system gives it, then each
-// component as found on disc (case kept), '/' between. A result longer than a short text is
-// error 3.
+// The absolute path of a relative one: the working directory as the system gives it (a '\' in it
+// is part of a name), then each component as found on disc (case kept), '/' between. A result
+// longer than a short text is error 3.
 std::string full_path(std::string_view name, Place place);
 
 // Everything up to and including the last separator ('\' or '/'); empty when there is none.

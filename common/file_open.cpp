@@ -82,10 +82,19 @@ HostName found_or_fail(const std::string& name, const char* what, Place place) {
   return host;
 }
 
+// A NUL ends a name for the host, which would open another file than the one named.
+void refuse_nul(const std::string& name, const char* what, Place place) {
+  if (name.find('\0') != std::string::npos) {
+    fail(kPathNotFound, what, name, "the name holds a NUL byte, which no file name can hold",
+         place);
+  }
+}
+
 }  // namespace
 
 int open_existing(const std::string& name, Access access, Place place) {
   const char* what = access == Access::read ? "open for reading" : "open";
+  refuse_nul(name, what, place);
   int fd = open_host(host_separators(name), open_flags(access));
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     HostName host = found_or_fail(name, what, place);
@@ -102,6 +111,7 @@ int open_existing(const std::string& name, Access access, Place place) {
 
 int create_anew(const std::string& name, Access access, Place place) {
   const char* what = "create";
+  refuse_nul(name, what, place);
   // Open first and empty afterwards, so that a read-only file is refused before it is emptied.
   int fd = open_host(host_separators(name), open_flags(access));
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {

@@ -8,12 +8,13 @@
 
 enum class Access { read, write, read_write };
 
-// Opens an existing file; a missing file is error 2, a missing directory 3, a directory or (for
-// writing) a file without write bits 5. Returns the descriptor.
+// Opens an existing file; a missing file is error 2, a missing directory 3 (and so is a name that
+// holds a NUL), a directory or (for writing) a file without write bits 5. Returns the descriptor.
 int open_existing(const std::string& name, Access access, Place place);
 
 // Creates a file anew: the existing case-insensitive match is emptied, else a new file is made
-// with the name as spelled. A directory or a file without write bits is error 5.
+// with the name as spelled. A directory or a file without write bits is error 5, a name that
+// holds a NUL 3.
 int create_anew(const std::string& name, Access access, Place place);
 
 // Writes count bytes whole; a write the host cuts short or refuses is error 101 (or the host's

@@ -91,6 +91,10 @@ bool line_eof(LineFile& file, Place place) {
   return c < 0 || c == kEndOfFileMark;
 }
 
+bool line_can_hold(std::string_view text) {
+  return text.find_first_of("\r\n\x1a") == std::string_view::npos;
+}
+
 void line_write(LineFile& file, std::string_view text, int width, Place place) {
   require(file, true, place);
   put_bytes(file, pad_left(text, width), place);

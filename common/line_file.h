@@ -34,6 +34,10 @@ std::string line_read(LineFile& file, std::size_t max, Place place);
 // No data left, or Ctrl+Z next.
 bool line_eof(LineFile& file, Place place);
 
+// Whether a text written as a line reads back as that one line: it holds no carriage return,
+// line feed or Ctrl+Z.
+bool line_can_hold(std::string_view text);
+
 // Writes a text filled with blanks on the left up to width.
 void line_write(LineFile& file, std::string_view text, int width, Place place);
 void line_write_number(LineFile& file, long long value, int width, Place place);

@@ -176,7 +176,8 @@ void SettingsDialogue() {
 
 // Refuses, before anything is written, a range holding an image number that has no place in the
 // overview file: 0 (before the first block) or 58255 and above (beyond a signed 32-bit offset).
-// The range is start to stop, or start alone when start is above stop.
+// The range is start to stop, or start alone when start is above stop. An image path holding a
+// NUL byte, which no pack name can hold, is refused here too.
 void CheckRange() {
   std::uint16_t highest = StartImage <= StopImage ? StopImage : StartImage;
   std::string range = StartImage <= StopImage ? "images " + number_to_text(StartImage) + " to " +
@@ -190,6 +191,10 @@ void CheckRange() {
     run_error(
         kOutOfRange, {kCheckRange, 2},
         range + ": image numbers from 58255 on have no place in " + DataPrefix + "OVERVIEW.PCD");
+  }
+  if (ImagePath.find('\0') != std::string::npos) {
+    run_error(kPathNotFound, {kCheckRange, 3},
+              "the image path " + ImagePath + " holds a NUL byte, which no file name can hold");
   }
 }
 

@@ -82,6 +82,13 @@ void ScanImagePacks() {
   // The directory part of the pattern's full path, expanded on its own: expanding the whole
   // pattern would list the data directory once more for a name that no entry has.
   ImagePath = full_path(directory_part("data\\IMG????.PCD"), {kScanImagePacks, 1});
+  // The settings file would give the overview builder other lines than the scanner wrote.
+  if (!line_can_hold(ImagePath)) {
+    run_error(kPathNotFound, {kScanImagePacks, 7},
+              "the data directory's full path " + ImagePath +
+                  " holds a line end or Ctrl+Z, which a line of " + UtilsPrefix +
+                  "TRALMOK.INI cannot hold");
+  }
 
   int counted = 0;
   do {

@@ -8,36 +8,12 @@
 #include <vector>
 
 #include "fault_run.h"
-#include "sample_data.h"
+#include "sample_tree.h"
 #include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Three sample packs with every template, the settings "data\", 1, 3, and earlier output files
-// whose bytes hold a carriage return and an Esc (keys, were they read as input).
-Tree start_tree() {
-  Tree tree;
-  tree["utils/"] = "";
-  tree["data/"] = "";
-  tree["utils/HEADER.ORG"] = sample::header_template();
-  tree["utils/FILES116.ORG"] = sample::entry_template();
-  tree["utils/HDR.DAT"] = sample::overview_template();
-  tree["utils/HEADER.DAT"] = sample::header_description(false);
-  tree["utils/FORMAT.DAT"] = "an earlier format list\r\n";
-  tree["utils/TRALMOK.INI"] = crlf_lines({"data\\", "1", "3"});
-  tree["data/OVERVIEW.PCD"] = pattern_bytes(3000, 11);
-  tree["data/INFO.PCD"] = pattern_bytes(300, 200);
-  for (unsigned n = 1; n <= 3; ++n) {
-    std::string pack(sample::kPackSize, '\0');
-    for (std::size_t o = 0; o < pack.size(); ++o) {
-      pack[o] = static_cast<char>(sample::pack_byte(n, o));
-    }
-    tree["data/" + sample::pack_name(n)] = pack;
-  }
-  return tree;
-}
 
 class StandardDescriptors : public ::testing::Test {
  protected:
@@ -53,7 +29,7 @@ class StandardDescriptors : public ::testing::Test {
 };
 
 TEST_F(StandardDescriptors, ClosedOnesTakeNoFile) {
-  const Tree start = start_tree();
+  const Tree start = sample_working_dir();
   Tree without_settings = start;
   without_settings.erase("utils/TRALMOK.INI");
   Tree pack_a_directory = start;

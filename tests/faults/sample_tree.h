@@ -1,0 +1,32 @@
+// A working directory for whole runs of all three programs, made from the sample data.
+#pragma once
+
+#include <string>
+
+#include "fault_run.h"
+#include "sample_data.h"
+#include "test_support.h"
+
+// Three sample packs with every template, the settings "data\", 1, 3, and earlier output files
+// whose bytes hold a carriage return and an Esc (keys, were they read as input).
+inline Tree sample_working_dir() {
+  Tree tree;
+  tree["utils/"] = "";
+  tree["data/"] = "";
+  tree["utils/HEADER.ORG"] = sample::header_template();
+  tree["utils/FILES116.ORG"] = sample::entry_template();
+  tree["utils/HDR.DAT"] = sample::overview_template();
+  tree["utils/HEADER.DAT"] = sample::header_description(false);
+  tree["utils/FORMAT.DAT"] = "an earlier format list\r\n";
+  tree["utils/TRALMOK.INI"] = crlf_lines({"data\\", "1", "3"});
+  tree["data/OVERVIEW.PCD"] = pattern_bytes(3000, 11);
+  tree["data/INFO.PCD"] = pattern_bytes(300, 200);
+  for (unsigned n = 1; n <= 3; ++n) {
+    std::string pack(sample::kPackSize, '\0');
+    for (std::size_t o = 0; o < pack.size(); ++o) {
+      pack[o] = static_cast<char>(sample::pack_byte(n, o));
+    }
+    tree["data/" + sample::pack_name(n)] = pack;
+  }
+  return tree;
+}
