@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -109,12 +110,16 @@ int open_existing(const std::string& name, Access access, Place place) {
   return fd;
 }
 
-int create_anew(const std::string& name, Access access, Place place) {
+int open_or_create(const std::string& name, Access access, Place place) {
   const char* what = "create";
   refuse_nul(name, what, place);
-  // Open first and empty afterwards, so that a read-only file is refused before it is emptied.
   int fd = open_host(host_separators(name), open_flags(access));
-  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+  // Another run may make the name between the look-up and the making, which O_EXCL then refuses:
+  // the name is looked up again and that file opened. A name that keeps coming and going is
+  // given up after a few looks.
+  for (int looks = 0; fd < 0 && looks < 8 &&
+                      (errno == ENOENT || errno == ENOTDIR || (looks > 0 && errno == EEXIST));
+       ++looks) {
     HostName host = found_or_fail(name, what, place);
     int flags = open_flags(access) | (host.exists ? 0 : O_CREAT | O_EXCL);
     fd = open_host(host.path, flags, 0666);
@@ -124,6 +129,19 @@ int create_anew(const std::string& name, Access access, Place place) {
     fail(dos_error_of(e, HostOp::create), what, name, host_reason(e), place);
   }
   check_opened(fd, Access::write, what, name, place);
+  return fd;
+}
+
+void hold_for_writing(int fd) {
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) end_run_on_noted_signal();
+}
+
+int create_anew(const std::string& name, Access access, Place place) {
+  const char* what = "create";
+  // Open first and empty afterwards, so that a read-only file is refused before it is emptied,
+  // and one that another run is writing is emptied only once that run has closed it.
+  int fd = open_or_create(name, access, place);
+  hold_for_writing(fd);
   if (ftruncate(fd, 0) != 0) {
     int e = errno;
     close(fd);

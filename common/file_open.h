@@ -12,10 +12,21 @@ enum class Access { read, write, read_write };
 // holds a NUL), a directory or (for writing) a file without write bits 5. Returns the descriptor.
 int open_existing(const std::string& name, Access access, Place place);
 
-// Creates a file anew: the existing case-insensitive match is emptied, else a new file is made
-// with the name as spelled. A directory or a file without write bits is error 5, a name that
+// Creates a file anew: the existing case-insensitive match is emptied (once no other run holds
+// it for writing), else a new file is made with the name as spelled; it is held for writing
+// until it is closed. A directory or a file without write bits is error 5, a name that
 // holds a NUL 3.
 int create_anew(const std::string& name, Access access, Place place);
+
+// Opens the file as the host finds it by name, or creates it empty with the name as spelled when
+// there is none (also when another run creates it meanwhile: that file is then opened as it is).
+// Errors as for create_anew.
+int open_or_create(const std::string& name, Access access, Place place);
+
+// Waits until no other run holds the file for writing, and holds it until it is closed: two runs
+// at once never empty or write one file together. A file system that keeps no locks leaves that
+// to the operator; a noted signal ends the wait.
+void hold_for_writing(int fd);
 
 // Writes count bytes whole; a write the host cuts short or refuses is error 101 (or the host's
 // number), said of the file name.

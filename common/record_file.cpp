@@ -38,16 +38,19 @@ void record_create(RecordFile& file, Place place) {
 }
 
 void record_open_or_create(RecordFile& file, Place place) {
-  // Only a file that is not there is created, so an existing one keeps every byte.
+  // Only a file that is not there is created, so an existing one keeps every byte, also one
+  // that another run creates meanwhile.
   if (find_host_name(file.name).exists) {
     record_open(file, place);
   } else {
-    record_create(file, place);
+    file.fd = open_or_create(file.name, Access::read_write, place);
+    file.positioned = false;
   }
 }
 
 void record_truncate(RecordFile& file, Place place) {
   require_open(file, "empty", place);
+  hold_for_writing(file.fd);
   if (ftruncate(file.fd, 0) != 0 || lseek(file.fd, 0, SEEK_SET) < 0) {
     int e = errno;
     run_error(dos_error_of(e, HostOp::create), place,

@@ -21,14 +21,15 @@ void record_open(RecordFile& file, Place place);
 // Opens the existing file for reading only, for a program that must never write.
 void record_open_read(RecordFile& file, Place place);
 
-// Creates the file anew, emptying an existing one.
+// Creates the file anew, emptying an existing one (once no other run holds it for writing).
 void record_create(RecordFile& file, Place place);
 
 // Opens the existing file for reading and writing as it is, or creates it empty when there is
 // none (a read-only file is error 5, a missing directory 3).
 void record_open_or_create(RecordFile& file, Place place);
 
-// Empties the open file and positions it at its start.
+// Empties the open file and positions it at its start, once no other run holds it for writing;
+// it is then held for writing until it is closed.
 void record_truncate(RecordFile& file, Place place);
 
 // Positions at a byte offset; past the end is allowed.
