@@ -35,13 +35,21 @@ bool is_directory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool for_want_of_resources(int host_errno) {
+  return host_errno == EMFILE || host_errno == ENFILE || host_errno == ENOMEM;
+}
+
 // The entry of directory dir (a prefix ending in '/', or empty) that matches component: exact
-// first, else the case-insensitive match that sorts first. Empty when there is none.
-std::string find_component(const std::string& dir, const std::string& component) {
+// first, else the case-insensitive match that sorts first. Empty when there is none, and when
+// the directory cannot be read (error is then set when that is for want of resources).
+std::string find_component(const std::string& dir, const std::string& component, int& error) {
   if (component == "." || component == "..") return component;
   if (path_exists(dir + component)) return component;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return {};
+  if (d == nullptr) {
+    if (for_want_of_resources(errno)) error = errno;
+    return {};
+  }
   std::string best;
   while (dirent* e = readdir(d)) {
     if (console_signal != 0) break;  // acted on once the directory is closed
@@ -154,7 +162,8 @@ HostName find_host_name(std::string_view name) {
   std::string path = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ? "/" : "";
   for (std::size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
-    std::string real = found.parent_missing ? std::string() : find_component(path, parts[i]);
+    bool looking = !found.parent_missing && found.error == 0;
+    std::string real = looking ? find_component(path, parts[i], found.error) : std::string();
     if (real.empty()) {
       if (!last) found.parent_missing = true;
       real = parts[i];
@@ -188,14 +197,22 @@ int find_first(std::string_view pattern, int attributes, DirSearch& search) {
   for (char c : pattern.substr(dir.size())) search.pattern += upper(c);
   search.attributes = attributes;
   search.dir_path.clear();
+  search.host_error = 0;
   if (!dir.empty()) {
     HostName host = find_host_name(dir);
+    if (host.error != 0) {
+      search.host_error = host.error;
+      return dos_error_of(host.error, HostOp::search);
+    }
     if (!host.exists) return kPathNotFound;
     search.dir_path = host.path;
     if (search.dir_path.back() != '/') search.dir_path += '/';
   }
   search.dir = opendir(search.dir_path.empty() ? "." : search.dir_path.c_str());
-  if (search.dir == nullptr) return dos_error_of(errno, HostOp::search);
+  if (search.dir == nullptr) {
+    search.host_error = errno;
+    return dos_error_of(errno, HostOp::search);
+  }
   return find_next(search);
 }
 
@@ -227,7 +244,14 @@ std::string full_path(std::string_view name, Place place) {
               failure_reason("find the working directory for", std::string(name),
                              host_reason(errno)));
   }
-  std::string path = find_host_name(name).path;
+  HostName host = find_host_name(name);
+  if (host.error != 0) {
+    run_error(
+        dos_error_of(host.error, HostOp::open), place,
+        failure_reason("expand", std::string(name),
+                       "a directory on the way could not be read: " + host_reason(host.error)));
+  }
+  std::string path = host.path;
   std::vector<std::string> parts = split_components(path);
   // The working directory is the host's own path, taken as it is: a '\\' in one of its names is
   // part of that name.

@@ -14,6 +14,8 @@ struct HostName {
   std::string path;     // '/'-separated, each component found on disc spelled as found
   bool exists = false;  // the last component was found
   bool parent_missing = false;  // a directory on the way was not found
+  int error = 0;  // the host's errno when a directory on the way could not be read for want of
+                  // descriptors or memory (nothing was looked up from there on)
 };
 
 // Finds a name one component at a time: an exact match wins, else the case-insensitive match
@@ -43,13 +45,15 @@ struct DirSearch {
   std::string dir_path;  // host directory, '/' at its end or empty for the working directory
   std::string pattern;   // the 8.3 pattern, upper case
   int attributes = 0;
-  std::string name;  // the entry found, in upper case
+  std::string name;    // the entry found, in upper case
+  int host_error = 0;  // the host's errno when the directory could not be searched
 };
 
 constexpr int kAttrDirectory = 0x10;
 
 // Starts a search for a pattern such as "DATA\IMG????.PCD": 0 with search.name set when an entry
-// was found, else a DOS error number (3 no such directory, 18 no entry).
+// was found, else a DOS error number (3 no such directory, 18 no entry; 4 or 203 when the
+// directory could not be read for want of descriptors or memory, which is no "nothing found").
 int find_first(std::string_view pattern, int attributes, DirSearch& search);
 
 // The next entry of the search: 0 when found, else 18 (the search is then closed).

@@ -77,6 +77,10 @@ void check_opened(int fd, Access access, const char* what, const std::string& na
 // The name as the host finds it, for a name whose plain spelling was not found.
 HostName found_or_fail(const std::string& name, const char* what, Place place) {
   HostName host = find_host_name(name);
+  if (host.error != 0) {
+    fail(dos_error_of(host.error, HostOp::open), what, name,
+         "a directory on the way could not be read: " + host_reason(host.error), place);
+  }
   if (host.parent_missing) {
     fail(kPathNotFound, what, name, "its directory does not exist", place);
   }

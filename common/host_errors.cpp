@@ -17,6 +17,8 @@ int dos_error_of(int host_errno, HostOp op) {
     case EMFILE:
     case ENFILE:
       return kTooManyOpenFiles;
+    case ENOMEM:
+      return kHeapOverflow;
     case EACCES:
     case EPERM:
     case EISDIR:

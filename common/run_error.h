@@ -21,6 +21,7 @@ constexpr int kShortRead = 100;
 constexpr int kShortWrite = 101;
 constexpr int kNotANumber = 106;
 constexpr int kOutOfRange = 201;
+constexpr int kHeapOverflow = 203;  // the host could not give the memory asked for
 
 // Carries a run-time error stop from the failed check to the program entry. Unwinding it never
 // writes: line files keep their buffers unwritten, record files are not closed by it.

@@ -44,7 +44,8 @@ TEST(RunError, HostErrorsBecomeDosNumbers) {
       {ENOSPC, HostOp::write, 101}, {EFBIG, HostOp::write, 101},  {EDQUOT, HostOp::write, 101},
       {ENOSPC, HostOp::close, 101}, {EIO, HostOp::read, 100},     {EIO, HostOp::write, 101},
       {EIO, HostOp::close, 101},    {EIO, HostOp::open, 5},       {EINVAL, HostOp::read, 100},
-      {EINVAL, HostOp::write, 101}, {EINVAL, HostOp::seek, 5},
+      {EINVAL, HostOp::write, 101}, {EINVAL, HostOp::seek, 5},    {ENOMEM, HostOp::search, 203},
+      {ENOMEM, HostOp::open, 203},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.host) + " in op " + std::to_string(static_cast<int>(c.op)));

@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "dos_names.h"
+#include "host_errors.h"
 #include "line_file.h"
 #include "numbers.h"
 #include "program.h"
@@ -73,7 +74,14 @@ std::uint8_t ReadFormatCode(const std::string& name) {
 
 void ScanImagePacks() {
   DirSearch search;
-  if (find_first("DATA\\IMG????.PCD", AnyAttributes, search) != 0) {
+  int found = find_first("DATA\\IMG????.PCD", AnyAttributes, search);
+  // A data directory that cannot be read for want of descriptors or memory is no directory
+  // without packs.
+  if (found == kTooManyOpenFiles || found == kHeapOverflow) {
+    run_error(found, {kScanImagePacks, 8},
+              failure_reason("search", "DATA\\IMG????.PCD", host_reason(search.host_error)));
+  }
+  if (found != 0) {
     console_write("No files found !!!");
     console_end_line();
     CloseFiles();

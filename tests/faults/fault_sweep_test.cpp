@@ -223,12 +223,26 @@ struct FaultMode {
 // Host codes without a DOS counterpart (an impossible position, a failed status query) are
 // access denied, like every other refusal of the host.
 const FaultMode kFaultModes[] = {
-    {"open", "EACCES", 5},        {"open", "EMFILE", 4},        {"open", "EINTR", kGoesOn},
-    {"fstat", "EIO", 5},          {"ftruncate", "EPERM", 5},    {"lseek", "EINVAL", 5},
-    {"read", "EIO", 100},         {"read", "short", kGoesOn},   {"read", "EINTR", kGoesOn},
-    {"write", "ENOSPC", 101},     {"write", "short", kGoesOn},  {"write", "EINTR", kGoesOn},
-    {"close", "EIO", 101},        {"close", "EINTR", kGoesOn},  {"opendir", "EIO", kNoEntry},
-    {"readdir", "EIO", kNoEntry}, {"closedir", "EIO", kGoesOn},
+    {"open", "EACCES", 5},
+    {"open", "EMFILE", 4},
+    {"open", "EINTR", kGoesOn},
+    {"fstat", "EIO", 5},
+    {"ftruncate", "EPERM", 5},
+    {"lseek", "EINVAL", 5},
+    {"read", "EIO", 100},
+    {"read", "short", kGoesOn},
+    {"read", "EINTR", kGoesOn},
+    {"write", "ENOSPC", 101},
+    {"write", "short", kGoesOn},
+    {"write", "EINTR", kGoesOn},
+    {"close", "EIO", 101},
+    {"close", "EINTR", kGoesOn},
+    {"opendir", "EIO", kNoEntry},
+    {"readdir", "EIO", kNoEntry},
+    {"closedir", "EIO", kGoesOn},
+    // A directory that cannot be read for want of descriptors or memory is no empty directory.
+    {"opendir", "EMFILE", 4},
+    {"opendir", "ENOMEM", 203},
 };
 
 bool applies(const FaultMode& mode, const FileOp& op) {

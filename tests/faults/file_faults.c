@@ -5,7 +5,8 @@
  * Set by the test, read here only:
  *   FAULT_LOG   the file that receives one line per operation (appended)
  *   FAULT_AT    the number of the operation to fail, counting from 1 (none when unset)
- *   FAULT_MODE  how it fails: an errno name (EIO, ENOSPC, EACCES, EMFILE, EINVAL, EPERM, EINTR)
+ *   FAULT_MODE  how it fails: an errno name (EIO, ENOSPC, EACCES, EMFILE, EINVAL, EPERM, EINTR,
+ *               ENOMEM)
  *               returned without doing anything (a close still releases its descriptor, as
  *               on Linux), or "short": a read or write that moves half the bytes it would have
  *
@@ -82,7 +83,7 @@ static int errno_named(const char* name) {
     const char* name;
     int value;
   } known[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EACCES", EACCES}, {"EMFILE", EMFILE},
-               {"EINVAL", EINVAL}, {"EPERM", EPERM},   {"EINTR", EINTR}};
+               {"EINVAL", EINVAL}, {"EPERM", EPERM},   {"EINTR", EINTR},   {"ENOMEM", ENOMEM}};
   for (size_t i = 0; i < sizeof known / sizeof known[0]; ++i) {
     if (strcmp(known[i].name, name) == 0) return known[i].value;
   }
