@@ -230,6 +230,11 @@ void console_finish_closed(bool interrupted) {
   mode = Mode::closed;
 }
 
+void console_finish_without_memory() {
+  if (mode == Mode::terminal) terminal_abandon();
+  mode = Mode::closed;
+}
+
 void console_finish_error(const std::string& line1, const std::string& line2) {
   if (mode == Mode::closed && terminal_usable() && terminal_open(own_path())) {
     mode = Mode::terminal;

@@ -31,7 +31,9 @@ void stream_close(Screen& screen);
 
 // --- terminal backend ---------------------------------------------------------------------
 
-// Standard input and output are terminals and TERM names one that can address its cursor.
+// Standard input and output are terminals, TERM names one that can address its cursor, and the
+// memory that curses needs to run it can be had (curses ends the process itself when it runs
+// out, so a terminal without it is left to the stream).
 bool terminal_usable();
 
 // Takes the terminal over as the window, titled title; false when curses cannot run it (the
@@ -63,3 +65,7 @@ void terminal_error_box(Screen& screen, const std::string& line1, const std::str
 // Gives the terminal back as it was found and prints the screen's rows, down to the last
 // non-blank one, on the normal screen. Safe to call more than once.
 void terminal_close(const Screen& screen);
+
+// Gives the terminal back as it was found without printing anything, allocating nothing: for a
+// stop without memory.
+void terminal_abandon();

@@ -11,3 +11,7 @@ void console_finish_closed(bool interrupted);
 
 // A run-time error stop: on a terminal its box, opened for it if the window was not yet.
 void console_finish_error(const std::string& line1, const std::string& line2);
+
+// A stop without memory: the terminal given back as it was found, as far as that needs none (the
+// screen's rows are not printed); nothing is written on the stream.
+void console_finish_without_memory();

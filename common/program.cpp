@@ -3,8 +3,11 @@
 
 #include <unistd.h>
 
+#include <new>
+
 #include "console.h"
 #include "console_finish.h"
+#include "out_of_memory.h"
 #include "run_error.h"
 #include "signals.h"
 #include "standard_descriptors.h"
@@ -25,6 +28,18 @@ int ended(int exit_code) {
   return exit_code;
 }
 
+// Shows the run-time error stop and ends with its number.
+int error_stop(int number, Place place, const std::string& reason) {
+  std::string line1 = run_error_line(number, place);
+  std::string line2 = visible_text(reason);
+  try {
+    console_finish_error(line1, line2);
+  } catch (const ConsoleClosed&) {
+  }
+  write_error_lines(line1, line2);
+  return ended(number);
+}
+
 }  // namespace
 
 void end_program() { throw ProgramEnd{}; }
@@ -37,6 +52,7 @@ int program_main(int argc, char** argv, const ProgramAbout& about, int (*run)())
 }
 
 int run_program(void (*steps)()) {
+  prepare_for_out_of_memory();
   install_signal_handlers();
   try {
     try {
@@ -46,14 +62,11 @@ int run_program(void (*steps)()) {
     console_finish_normal();
     return ended(0);
   } catch (const RunErrorStop& stop) {
-    std::string line1 = run_error_line(stop.number, stop.place);
-    std::string line2 = visible_text(stop.reason);
-    try {
-      console_finish_error(line1, line2);
-    } catch (const ConsoleClosed&) {
-    }
-    write_error_lines(line1, line2);
-    return ended(stop.number);
+    return error_stop(stop.number, stop.place, stop.reason);
+  } catch (const std::bad_alloc&) {
+    // The reserve has been given back for this.
+    return error_stop(kHeapOverflow, kOutOfMemory,
+                      "out of memory: the host gave the program no more than it had");
   } catch (const ConsoleClosed& closed) {
     try {
       console_finish_closed(closed.interrupted);

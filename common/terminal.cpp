@@ -383,15 +383,14 @@ int key_code(int c) {
 
 // --- giving the terminal back -----------------------------------------------------------------
 
-void give_back(const Screen* screen) {
-  if (!term.open) return;
-  term.open = false;
+// Ends curses: the terminal's modes and screen as they were found, its signals as before it.
+void end_curses() {
   {
     CursesLocale in_locale;
     if (term.box) delwin(term.box);
     term.box = nullptr;
     endwin();
-    delwin(term.pad);
+    if (term.pad) delwin(term.pad);
     term.pad = nullptr;
     delscreen(term.curses);
     term.curses = nullptr;
@@ -401,6 +400,12 @@ void give_back(const Screen* screen) {
   }
   if (term.locale) freelocale(term.locale);
   term.locale = nullptr;
+}
+
+void give_back(const Screen* screen) {
+  if (!term.open) return;
+  term.open = false;
+  end_curses();
   write_tty("\033[23;2t");  // the title as it was before ours
   if (!screen) return;
   // Carriage return and line feed, so that the rows read right whatever the terminal was set to.
@@ -413,6 +418,31 @@ void give_back_at_exit() {
   give_back(term.screen);
 }
 
+// Starts curses on the terminal with the 80x25 pad; false, with nothing of it left, when curses
+// cannot run it or has no memory for the pad.
+bool start_curses() {
+  {
+    CursesLocale in_locale;
+    term.curses = newterm(nullptr, stdout, stdin);
+    if (term.curses) {
+      raw();
+      noecho();
+      nonl();
+      set_escdelay(kEscapeDelayMs);
+      typeahead(-1);  // an update is never put off because a key waits
+      term.pad = newpad(kScreenHeight, kScreenWidth);
+      if (term.pad) return true;
+    }
+  }
+  if (term.curses) {
+    end_curses();
+  } else if (term.locale) {
+    freelocale(term.locale);
+    term.locale = nullptr;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool terminal_open(const std::string& title) {
@@ -421,19 +451,8 @@ bool terminal_open(const std::string& title) {
   for (std::size_t i = 0; i < std::size(kCursesSignals); ++i) {
     sigaction(kCursesSignals[i], nullptr, &term.saved_signals[i]);
   }
+  if (!start_curses()) return false;  // the console runs as the stream
   CursesLocale in_locale;
-  term.curses = newterm(nullptr, stdout, stdin);
-  if (!term.curses) {
-    if (term.locale) freelocale(term.locale);
-    term.locale = nullptr;
-    return false;
-  }
-  raw();
-  noecho();
-  nonl();
-  set_escdelay(kEscapeDelayMs);
-  typeahead(-1);  // an update is never put off because a key waits
-  term.pad = newpad(kScreenHeight, kScreenWidth);
   keypad(term.pad, TRUE);
   make_glyphs();
   curs_set(0);
@@ -539,4 +558,8 @@ void terminal_error_box(Screen& screen, const std::string& line1, const std::str
 
 void terminal_close(const Screen& screen) {
   give_back(&screen);
+}
+
+void terminal_abandon() {
+  give_back(nullptr);
 }

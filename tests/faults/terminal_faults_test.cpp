@@ -228,6 +228,33 @@ TEST_F(TerminalFaults, ControlBytesOfAnErrorAreShownEscaped) {
   EXPECT_NE(err[1].find("\\x1B]2;owned\\x07\\x1B[?1049hdata"), std::string::npos) << err[1];
 }
 
+// With too little memory for curses to run the terminal, the console runs as the stream on it:
+// the terminal keeps its modes and its normal screen, and the run ends as on a stream.
+TEST_F(TerminalFaults, TooLittleMemoryForTheTerminalLeavesItToTheStream) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's run time needs more address space than that";
+#endif
+  long kib = 2048;  // the least (in steps of 64 KiB) that an Esc run on the stream takes
+  while (run_program_in(PINDRAVO, dir.path(), {.input = "\033", .address_space_limit = kib * 1024})
+             .exit_code != 0) {
+    kib += 64;
+    ASSERT_LT(kib, 65536) << "no limit up to 64 MiB let the run through";
+  }
+  TmuxSession tmux(80, 25);
+  tmux.start(PINDRAVO, {.cwd = dir.path(), .address_space_kib = kib + 256});
+  pid_t pid = tmux.program_pid();
+  if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
+  ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
+  EXPECT_EQ(tmux.display("#{alternate_on}"), "0");
+  tmux.send_keys({"Escape", "Enter"});  // the stream takes the terminal's lines
+  int code = -1;
+  ASSERT_TRUE(tmux.wait_for_exit(code));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+  EXPECT_NE(tmux.scrollback().find("     <ENTER> - Start"), std::string::npos) << tmux.scrollback();
+  EXPECT_TRUE(overview() == earlier_overview);
+}
+
 // With TERM unset, empty, "dumb" or a name the terminal database does not know, the console
 // runs as the stream on the terminal: keys are the terminal's lines, rows are written as they
 // leave the screen and at the end, and nothing waits after the end.

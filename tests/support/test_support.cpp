@@ -105,6 +105,11 @@ RunResult run_program_in(const std::string& program, const std::filesystem::path
                    static_cast<rlim_t>(options.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.address_space_limit >= 0) {
+      rlimit limit{static_cast<rlim_t>(options.address_space_limit),
+                   static_cast<rlim_t>(options.address_space_limit)};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     if (options.descriptor_limit >= 0) {
       rlimit limit{static_cast<rlim_t>(options.descriptor_limit),
                    static_cast<rlim_t>(options.descriptor_limit)};

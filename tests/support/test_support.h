@@ -39,6 +39,7 @@ struct RunOptions {
   std::string input = {};                   // standard input (a pipe that ends after it)
   long file_size_limit = -1;                // RLIMIT_FSIZE in bytes, -1 for none
   long descriptor_limit = -1;               // RLIMIT_NOFILE, -1 for none
+  long address_space_limit = -1;            // RLIMIT_AS in bytes, -1 for none
   double timeout_seconds = 60;              // killed after this; exit code is then -1
   std::vector<int> closed = {};  // of standard input, output and error: closed in the program
 };

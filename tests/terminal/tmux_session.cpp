@@ -131,7 +131,9 @@ void TmuxSession::start(const std::string& program, const Start& options) {
                quoted(socket_.string()) + " wait-for " + kTypeAheadChannel +
                "; printf '\\033[H\\033[2J'; ";
   }
-  std::string run = "exec";
+  std::string run = options.address_space_kib > 0
+                        ? "ulimit -v " + std::to_string(options.address_space_kib) + "; exec"
+                        : "exec";
   if (!options.env.empty()) {
     run += " env";
     for (const std::string& setting : options.env) run += " " + quoted(setting);

@@ -60,6 +60,7 @@ class TmuxSession {
     // fast to be caught with a key, e.g. {"C-c"}.
     std::vector<std::string> type_ahead = {};
     bool stderr_to_file = false;  // standard error to a file (stderr_text()), not the terminal
+    long address_space_kib = 0;   // the program's address space limit (ulimit -v), 0 for none
   };
 
   // True when tmux can be run.
