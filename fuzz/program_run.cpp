@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <set>
 
 #include "console.h"
@@ -48,12 +50,13 @@ bool is_error_line(const std::string& line, int number) {
   return true;
 }
 
-// The signal handling of the fuzzer's own process, kept apart from the run's: the run installs
-// its handlers for every signal from outside, and the fuzzer's timer (SIGALRM) must neither end a
-// run nor find the run's handler after it.
-class FuzzerSignals {
+// The fuzzer's own handling of signals, failed allocations and terminate, kept apart from the
+// run's: the run installs its handlers for every signal from outside and for running out of
+// memory, and the fuzzer's timer (SIGALRM) must neither end a run nor find the run's handler
+// after it.
+class FuzzerHandlers {
  public:
-  FuzzerSignals() {
+  FuzzerHandlers() : new_handler_(std::get_new_handler()), terminate_(std::get_terminate()) {
     for (int signo = 1; signo < NSIG; ++signo) sigaction(signo, nullptr, &saved_[signo]);
     sigset_t outside;
     sigfillset(&outside);
@@ -62,16 +65,20 @@ class FuzzerSignals {
     }
     sigprocmask(SIG_BLOCK, &outside, &mask_);
   }
-  ~FuzzerSignals() {
+  ~FuzzerHandlers() {
     for (int signo = 1; signo < NSIG; ++signo) sigaction(signo, &saved_[signo], nullptr);
     sigprocmask(SIG_SETMASK, &mask_, nullptr);
+    std::set_new_handler(new_handler_);
+    std::set_terminate(terminate_);
   }
-  FuzzerSignals(const FuzzerSignals&) = delete;
-  FuzzerSignals& operator=(const FuzzerSignals&) = delete;
+  FuzzerHandlers(const FuzzerHandlers&) = delete;
+  FuzzerHandlers& operator=(const FuzzerHandlers&) = delete;
 
  private:
   struct sigaction saved_[NSIG];
   sigset_t mask_;
+  std::new_handler new_handler_;
+  std::terminate_handler terminate_;
 };
 
 }  // namespace
@@ -84,7 +91,7 @@ ProgramRun run_in_process(int (*entry)(), const std::string& dir, const std::str
   ProgramRun run;
   {
     InDirectory here(dir);
-    FuzzerSignals apart;
+    FuzzerHandlers apart;
     console_use_stream(in, out, err);
     run.exit_code = entry();
   }
