@@ -111,6 +111,26 @@ std::string read_file(const std::string& path, bool* exists) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+FuzzerHandlers::FuzzerHandlers()
+    : new_handler_(std::get_new_handler()), terminate_(std::get_terminate()) {
+  for (int signo = 1; signo < NSIG; ++signo) sigaction(signo, nullptr, &saved_[signo]);
+  // Ignored while the run lasts, so that the run leaves them so (as a program started with them
+  // ignored does): the fuzzer's timer comes to any of its threads, and would end the run.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  for (int signo : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
+                    SIGSTKFLT}) {
+    sigaction(signo, &ignore, nullptr);
+  }
+  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) sigaction(signo, &ignore, nullptr);
+}
+
+FuzzerHandlers::~FuzzerHandlers() {
+  for (int signo = 1; signo < NSIG; ++signo) sigaction(signo, &saved_[signo], nullptr);
+  std::set_new_handler(new_handler_);
+  std::set_terminate(terminate_);
+}
+
 InDirectory::InDirectory(const std::string& path) {
   std::vector<char> old(4096);
   if (getcwd(old.data(), old.size()) == nullptr || chdir(path.c_str()) != 0) {

@@ -1,10 +1,14 @@
 // What every fuzz target shares: a failed invariant that aborts with its reason, a reader that
 // takes the fuzzer's bytes field by field, a working directory of the process's own, file
-// helpers, and the descriptors a run left open.
+// helpers, the descriptors a run left open, and the fuzzer's handlers kept apart from a run's.
 #pragma once
+
+#include <signal.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <new>
 #include <set>
 #include <string>
 #include <string_view>
@@ -59,6 +63,22 @@ class InDirectory {
 
  private:
   std::string old_;
+};
+
+// The fuzzer's own handling of signals, failed allocations and terminate, kept apart from a
+// run's: a run installs its handlers for the signals from outside and for running out of memory,
+// and the fuzzer's timer (SIGALRM) must neither end a run nor find the run's handler after it.
+class FuzzerHandlers {
+ public:
+  FuzzerHandlers();
+  ~FuzzerHandlers();
+  FuzzerHandlers(const FuzzerHandlers&) = delete;
+  FuzzerHandlers& operator=(const FuzzerHandlers&) = delete;
+
+ private:
+  struct sigaction saved_[NSIG];
+  std::new_handler new_handler_;
+  std::terminate_handler terminate_;
 };
 
 // The descriptors open now. A program's run that stops with an error leaves its files open (the

@@ -4,7 +4,8 @@
 // The working directory holds the image packs 1 to 3 (45440 bytes each) and a short pack 4
 // (45439 bytes). Input: byte 0 the image path of the settings file (0 the data directory's full
 // path, 1 "data\", 2 "DATA/", 3 "Data\\", 4 "data" without a separator, 5 "nodir\", from 6 on
-// the whole settings file comes from the input); byte 1 the length of utils\HDR.DAT (below 16:
+// the whole settings file comes from the input; an image path holding a NUL is refused with 3
+// before the overview file is emptied); byte 1 the length of utils\HDR.DAT (below 16:
 // 10623 - b * 500, short; else 10624 + b % 200); byte 2 the line end after the path (CR LF, LF
 // or CR); byte 3 the length of the rest of the settings file, then that rest; the keys (at most
 // 512 bytes) are the rest of the input.
@@ -136,6 +137,12 @@ void check_run(const Dialogue& d, int path_choice, std::size_t header_size, cons
     FUZZ_CHECK(run.exit_code == 201, code + " for the range " + std::to_string(s) + " to " +
                                          std::to_string(t) + ", expected its refusal (201)");
     FUZZ_CHECK(after == earlier, "a refused range, and the overview file was changed");
+    return;
+  }
+  if (d.path.find('\0') != std::string::npos) {
+    FUZZ_CHECK(run.exit_code == 3,
+               code + " for an image path holding a NUL, expected its refusal (3)");
+    FUZZ_CHECK(after == earlier, "an image path holding a NUL, and the overview file was changed");
     return;
   }
   if (header_size < kHeaderSize) {

@@ -1,15 +1,12 @@
 // Running a program's steps in-process for a fuzz target.
 #include "program_run.h"
 
-#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <new>
 #include <set>
 
 #include "console.h"
@@ -49,37 +46,6 @@ bool is_error_line(const std::string& line, int number) {
   }
   return true;
 }
-
-// The fuzzer's own handling of signals, failed allocations and terminate, kept apart from the
-// run's: the run installs its handlers for every signal from outside and for running out of
-// memory, and the fuzzer's timer (SIGALRM) must neither end a run nor find the run's handler
-// after it.
-class FuzzerHandlers {
- public:
-  FuzzerHandlers() : new_handler_(std::get_new_handler()), terminate_(std::get_terminate()) {
-    for (int signo = 1; signo < NSIG; ++signo) sigaction(signo, nullptr, &saved_[signo]);
-    sigset_t outside;
-    sigfillset(&outside);
-    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
-      sigdelset(&outside, fault);
-    }
-    sigprocmask(SIG_BLOCK, &outside, &mask_);
-  }
-  ~FuzzerHandlers() {
-    for (int signo = 1; signo < NSIG; ++signo) sigaction(signo, &saved_[signo], nullptr);
-    sigprocmask(SIG_SETMASK, &mask_, nullptr);
-    std::set_new_handler(new_handler_);
-    std::set_terminate(terminate_);
-  }
-  FuzzerHandlers(const FuzzerHandlers&) = delete;
-  FuzzerHandlers& operator=(const FuzzerHandlers&) = delete;
-
- private:
-  struct sigaction saved_[NSIG];
-  sigset_t mask_;
-  std::new_handler new_handler_;
-  std::terminate_handler terminate_;
-};
 
 }  // namespace
 

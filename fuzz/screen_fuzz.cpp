@@ -263,8 +263,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int in_fd = memory_file(input);
   int out_fd = memory_file("");
   int err_fd = memory_file("");
-  console_use_stream(in_fd, out_fd, err_fd);
-  int exit_code = run_program(RunOperations);
+  int exit_code;
+  {
+    FuzzerHandlers apart;
+    console_use_stream(in_fd, out_fd, err_fd);
+    exit_code = run_program(RunOperations);
+  }
   FUZZ_CHECK(
       exit_code == (window_closed ? 255 : 0),
       "exit code " + std::to_string(exit_code) + (window_closed ? ", the window closed" : ""));
