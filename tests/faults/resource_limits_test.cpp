@@ -19,6 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // the sanitizer's run time takes the address space and malloc
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct Program {
   const char* binary;
   std::string input;
@@ -65,6 +71,10 @@ class ResourceLimits : public ::testing::Test {
 // then the good run. The scanner whose data directory cannot be searched stops there, with both
 // exchange files created empty.
 TEST_F(ResourceLimits, TooFewDescriptorsAreError4) {
+  // The sanitizer's leak check opens files of its own at the end, which the limit refuses.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asan_before = asan ? asan : "";
+  if (kSanitized) setenv("ASAN_OPTIONS", (asan_before + ":detect_leaks=0").c_str(), 1);
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.binary);
     good_run(p);
@@ -89,13 +99,8 @@ TEST_F(ResourceLimits, TooFewDescriptorsAreError4) {
     }
     EXPECT_TRUE(through) << "no limit up to 32 let the run through";
   }
+  if (kSanitized) setenv("ASAN_OPTIONS", asan_before.c_str(), 1);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // the sanitizer's run time takes the address space and malloc
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // The outcomes of runs short of memory, for the record.
 void print_outcomes(const std::string& what, const std::map<int, int>& outcomes) {
