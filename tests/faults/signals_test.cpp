@@ -1,6 +1,8 @@
-// SIGINT, SIGHUP and SIGTERM during a run on the stream console: while the program waits for a
-// key, and while a file operation waits (a FIFO in place of an input). Each ends the run with
-// exit code 255, writes the rows on the screen, and leaves the files as they were at that point.
+// Signals during a run on the stream console: SIGINT, SIGHUP and SIGTERM while the program waits
+// for a key, while a file operation waits (a FIFO in place of an input) and while it spins on a
+// line without end, each ending the run with exit code 255, the rows on the screen written and
+// the files as they were at that point; every other signal that ends a process, which ends it by
+// itself once the rows are written. And standard input and output left non-blocking.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -292,6 +294,49 @@ TEST_F(StreamSignals, NonBlockingInputIsWaitedOn) {
   RunResult result = run.finish();
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") == expected_overview());
+}
+
+// Standard output left non-blocking, its pipe small and read only once the run has ended: the
+// stream waits for room and loses no row of a long Enter run.
+TEST(StreamOutput, NonBlockingOutputLosesNothing) {
+  TempDir dir;
+  constexpr unsigned kImages = 120;  // rows enough to fill the pipe more than once
+  write_file(dir / "utils/HDR.DAT", sample::overview_template());
+  write_file(dir / "utils/TRALMOK.INI", crlf_lines({"data\\", "1", std::to_string(kImages)}));
+  std::string pack(sample::kPackSize, '\0');
+  for (unsigned n = 1; n <= kImages; ++n) write_file(dir / "data" / sample::pack_name(n), pack);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  fcntl(out[1], F_SETPIPE_SZ, 4096);
+  fcntl(out[1], F_SETFL, O_NONBLOCK);
+  write_file(dir / "keys", "\r");
+  pid_t pid = fork();
+  if (pid == 0) {
+    int keys = open((dir / "keys").c_str(), O_RDONLY);
+    dup2(keys, STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    unsetenv("TERM");
+    execl(PINDRAVO, PINDRAVO, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  constexpr int kSysPoll = 7;  // a wait for room to write
+  ASSERT_TRUE(sleeps_in(pid, kSysPoll)) << "the stream does not wait for room";
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, got);
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::size_t transfers = 0;
+  for (const std::string& line : split_lines(text))
+    transfers += line.find("Ok !") != std::string::npos;
+  EXPECT_EQ(transfers, kImages);
+  EXPECT_NE(text.find(std::to_string(kImages) + " files transfered !"), std::string::npos);
 }
 
 }  // namespace
