@@ -16,21 +16,26 @@ sigset_t noted;
 
 void note_signal(int signo) { console_signal = signo; }
 
-void note_with_handler(int signo) {
-  struct sigaction action{};
+// Installs the handler that notes signo; returns what the signal had before.
+struct sigaction note_with_handler(int signo) {
+  struct sigaction action {
+  }, before{};
   action.sa_handler = note_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a read waiting for a key returns at once
-  sigaction(signo, &action, nullptr);
+  sigaction(signo, &action, &before);
   sigaddset(&noted, signo);
+  return before;
 }
 
 // A signal that was ignored when the program started stays ignored: a shell ignores SIGQUIT for
-// a background job, and nothing the program did before knew it.
+// a background job, and nothing the program did before knew it. (One call for each signal, and
+// a second only for one that was ignored: the start of a run makes them all.)
 void note_unless_ignored(int signo) {
-  struct sigaction current{};
-  if (sigaction(signo, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
-  note_with_handler(signo);
+  struct sigaction before = note_with_handler(signo);
+  if (before.sa_handler != SIG_IGN) return;
+  sigaction(signo, &before, nullptr);
+  sigdelset(&noted, signo);
 }
 
 }  // namespace
