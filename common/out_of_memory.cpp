@@ -12,8 +12,8 @@
 
 namespace {
 
-// Enough for the error stop: its two lines, the error box and the screen's rows. Large enough
-// that the allocator maps it apart, so that giving it back returns the address space too.
+// Enough for the error stop: its two lines, the error box and the screen's rows. It comes from the
+// heap, where the stop's own allocations find it again once it is given back.
 constexpr std::size_t kReserveSize = 64 * 1024;
 
 void* reserve = nullptr;
@@ -25,9 +25,22 @@ void on_failed_allocation() {
   throw std::bad_alloc();
 }
 
-// An exception that could not be made (its memory could not be had) ends the program here.
+// Whether the program is ending for want of memory: an exception that could not be made (there
+// is none then), or a failed allocation while the run was already ending.
+bool ending_out_of_memory() {
+  std::exception_ptr current = std::current_exception();
+  if (!current) return true;
+  try {
+    std::rethrow_exception(current);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (...) {
+  }
+  return false;
+}
+
 void on_terminate() {
-  if (!std::current_exception()) stop_out_of_memory();
+  if (ending_out_of_memory()) stop_out_of_memory();
   console_finish_without_memory();
   std::abort();
 }

@@ -18,8 +18,8 @@ void note_signal(int signo) { console_signal = signo; }
 
 // Installs the handler that notes signo; returns what the signal had before.
 struct sigaction note_with_handler(int signo) {
-  struct sigaction action {
-  }, before{};
+  struct sigaction action = {};
+  struct sigaction before = {};
   action.sa_handler = note_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a read waiting for a key returns at once
@@ -29,8 +29,8 @@ struct sigaction note_with_handler(int signo) {
 }
 
 // A signal that was ignored when the program started stays ignored: a shell ignores SIGQUIT for
-// a background job, and nothing the program did before knew it. (One call for each signal, and
-// a second only for one that was ignored: the start of a run makes them all.)
+// a background job. Each signal costs one call, and a second only when it was ignored: a run's
+// start installs some forty.
 void note_unless_ignored(int signo) {
   struct sigaction before = note_with_handler(signo);
   if (before.sa_handler != SIG_IGN) return;

@@ -116,7 +116,7 @@ FuzzerHandlers::FuzzerHandlers()
   for (int signo = 1; signo < NSIG; ++signo) sigaction(signo, nullptr, &saved_[signo]);
   // Ignored while the run lasts, so that the run leaves them so (as a program started with them
   // ignored does): the fuzzer's timer comes to any of its threads, and would end the run.
-  struct sigaction ignore {};
+  struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   for (int signo : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
                     SIGSTKFLT}) {

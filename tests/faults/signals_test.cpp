@@ -205,7 +205,8 @@ TEST_F(StreamSignals, OtherEndingSignalsEndTheProcessByThemselves) {
   }
   // One that was ignored when the program started (as a shell starts a background job) stays
   // ignored: the settings screen still waits, and Esc ends the run normally.
-  struct sigaction ignore{}, before{};
+  struct sigaction ignore = {};
+  struct sigaction before = {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGQUIT, &ignore, &before);
   Running run(PINDRAVO, dir.path(), "");
