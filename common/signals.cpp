@@ -28,8 +28,8 @@ struct sigaction note_with_handler(int signo) {
   return before;
 }
 
-// A signal that was ignored when the program started stays ignored: a shell ignores SIGQUIT for
-// a background job. Each signal costs one call, and a second only when it was ignored: a run's
+// A signal that was ignored when the program started stays ignored: a shell ignores SIGINT and
+// SIGQUIT for a background job, nohup ignores SIGHUP. Each signal costs one call, and a second only when it was ignored: a run's
 // start installs some forty.
 void note_unless_ignored(int signo) {
   struct sigaction before = note_with_handler(signo);
@@ -65,7 +65,7 @@ const sigset_t& noted_signals() { return noted; }
 
 void install_signal_handlers() {
   sigemptyset(&noted);
-  for (int signo : {SIGINT, SIGHUP, SIGTERM}) note_with_handler(signo);
+  for (int signo : {SIGINT, SIGHUP, SIGTERM}) note_unless_ignored(signo);
   for (int signo : kOtherEndingSignals) note_unless_ignored(signo);
   for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) note_unless_ignored(signo);
   std::signal(SIGXFSZ, SIG_IGN);

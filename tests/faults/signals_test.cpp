@@ -203,21 +203,24 @@ TEST_F(StreamSignals, OtherEndingSignalsEndTheProcessByThemselves) {
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") == earlier_overview);
   }
-  // One that was ignored when the program started (as a shell starts a background job) stays
-  // ignored: the settings screen still waits, and Esc ends the run normally.
-  struct sigaction ignore = {};
-  struct sigaction before = {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGQUIT, &ignore, &before);
-  Running run(PINDRAVO, dir.path(), "");
-  sigaction(SIGQUIT, &before, nullptr);
-  ASSERT_TRUE(sleeps_in(run.pid(), kSysPpoll));
-  run.signal(SIGQUIT);
-  ASSERT_TRUE(signals_handled(run.pid()));
-  run.type("\033");
-  RunResult result = run.finish();
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.signal, 0);
+  // One that was ignored when the program started (as a shell starts a background job, or nohup
+  // a command) stays ignored: the settings screen still waits, and Esc ends the run normally.
+  for (int signo : {SIGQUIT, SIGHUP, SIGINT}) {
+    SCOPED_TRACE("ignored at the start: signal " + std::to_string(signo));
+    struct sigaction ignore = {};
+    struct sigaction before = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(signo, &ignore, &before);
+    Running run(PINDRAVO, dir.path(), "");
+    sigaction(signo, &before, nullptr);
+    ASSERT_TRUE(sleeps_in(run.pid(), kSysPpoll));
+    run.signal(signo);
+    ASSERT_TRUE(signals_handled(run.pid()));
+    run.type("\033");
+    RunResult result = run.finish();
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.signal, 0);
+  }
 }
 
 // The disc-info builder waiting to open its header description (a FIFO nobody writes yet), and
