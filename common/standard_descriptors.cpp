@@ -13,7 +13,7 @@
 namespace {
 
 // The run time's own check, before any step of a program.
-constexpr Place kOpenNullDevice{0x0000, 0x0001};
+constexpr Place kOpenNullDevice{0x0000, 0x0003};
 
 }  // namespace
 

@@ -17,10 +17,10 @@ const ProgramAbout About = {
     "standard output as text.\n"
     "\n"
     "Exit codes: 0 done; 2 file not found; 3 path not found; 4 too many open files;\n"
-    "5 access denied; 100 short read (a template too short); 101 short write; 201 more\n"
-    "than 116 images in the format list; 255 window closed, Ctrl+C, hang-up or SIGTERM;\n"
-    "64 an argument. A failure also writes \"Runtime error NNN at XXXX:YYYY.\" and what\n"
-    "failed to standard error. See vostrelk(1) and picturedisc(5).\n"};
+    "5 access denied; 100 short read (a template too short); 101 short write; 201 more than\n"
+    "116 images in the format list; 203 out of memory; 255 window closed, Ctrl+C, hang-up\n"
+    "or SIGTERM; 64 an argument. A failure also writes \"Runtime error NNN at XXXX:YYYY.\"\n"
+    "and what failed to standard error. See vostrelk(1) and picturedisc(5).\n"};
 
 }  // namespace
 

@@ -18,10 +18,11 @@ const ProgramAbout About = {
     "to standard output as text.\n"
     "\n"
     "Exit codes: 0 done (Enter or Esc); 2 file not found; 3 path not found; 4 too many open\n"
-    "files; 5 access denied; 100 short read; 101 short write; 106 a typed number that is not\n"
-    "a number; 201 an image number 0 or from 58255 on; 255 window closed, input ended,\n"
-    "Ctrl+C, hang-up or SIGTERM; 64 an argument. A failure also writes \"Runtime error NNN\n"
-    "at XXXX:YYYY.\" and what failed to standard error. See pindravo(1) and picturedisc(5).\n"};
+    "files; 5 access denied; 100 short read; 101 short write; 106 a typed number that is\n"
+    "not a number; 201 an image number 0 or from 58255 on; 203 out of memory; 255 window\n"
+    "closed, input ended, Ctrl+C, hang-up or SIGTERM; 64 an argument. A failure also writes\n"
+    "\"Runtime error NNN at XXXX:YYYY.\" and what failed to standard error. See pindravo(1)\n"
+    "and picturedisc(5).\n"};
 
 }  // namespace
 

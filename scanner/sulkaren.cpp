@@ -175,10 +175,10 @@ const ProgramAbout About = {
     "end; otherwise it writes its screen to standard output as text.\n"
     "\n"
     "Exit codes: 0 done, also when no pack is found; 2 file not found; 3 path not found;\n"
-    "4 too many open files; 5 access denied; 100 short read; 101 short write; 201 more\n"
-    "than 116 image packs; 255 window closed, Ctrl+C, hang-up or SIGTERM; 64 an argument.\n"
-    "A failure also writes \"Runtime error NNN at XXXX:YYYY.\" and what failed to standard\n"
-    "error. See sulkaren(1) and picturedisc(5).\n"};
+    "4 too many open files; 5 access denied; 100 short read; 101 short write; 201 more than\n"
+    "116 image packs; 203 out of memory; 255 window closed, Ctrl+C, hang-up or SIGTERM;\n"
+    "64 an argument. A failure also writes \"Runtime error NNN at XXXX:YYYY.\" and what\n"
+    "failed to standard error. See sulkaren(1) and picturedisc(5).\n"};
 
 }  // namespace
 
