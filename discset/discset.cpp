@@ -15,6 +15,7 @@
 #include "report.h"
 #include "run_error.h"
 #include "show.h"
+#include "standard_descriptors.h"
 #include "version.h"
 
 namespace {
@@ -67,17 +68,6 @@ struct Arguments {
   std::vector<std::string> files;  // the programs' names of the files to show
   std::string usage_error;
 };
-
-// Standard input, output and error open, on the null device where they were closed, so that no
-// file that discset opens can take their numbers and its output goes nowhere else.
-void make_standard_descriptors_open() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-      int null = open("/dev/null", O_RDWR);
-      if (null >= 0 && null != fd) close(null);  // a lower one was closed and is taken already
-    }
-  }
-}
 
 // Whether the run can hold the descriptors it needs: with too few, a look-up would take a
 // listing it could not open for a name that is not there.
@@ -204,7 +194,7 @@ int run(const Arguments& args) {
 }  // namespace
 
 int RunDiscset(int argc, char** argv) {
-  make_standard_descriptors_open();
+  open_standard_descriptors();
   try {
     Arguments args = parse(argc, argv);
     if (args.help) return finish(Help, ExitClean);
