@@ -77,6 +77,15 @@ std::vector<std::string> split_lines(std::string_view text) {
 
 namespace {
 
+// The programs keep a signal ignored that was ignored when they started, and their children
+// inherit what the test process has: a test runner started in the background (which ignores
+// SIGINT and SIGQUIT) or under nohup (SIGHUP) would change what the signal tests see. So every
+// test process puts them back to their default actions before any test runs.
+const bool signals_at_default = [] {
+  for (int signo : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) signal(signo, SIG_DFL);
+  return true;
+}();
+
 void set_nonblocking(int fd) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
