@@ -43,4 +43,5 @@ struct Pair {
 constexpr double kFloorGoal = 1.10;    // a program's median time over its floor's
 constexpr double kStartupGoal = 1.5;   // a start-up over the minimal program's
 constexpr long kMemoryGoalKib = 512;   // peak resident memory over the minimal program's
+constexpr long kConsolePiece = 4096;   // console output: one write for each piece of this size
 constexpr double kTerminalGoal = 2.0;  // the terminal run over the stream run

@@ -13,8 +13,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "console_backend.h"  // kStreamPiece, the pieces of the stream console
-
 namespace {
 
 std::string fixed(double value, int decimals) {
@@ -177,7 +175,7 @@ void syscall_table(Writer& w, const ReportInput& input) {
                              "anyone else the open itself refuses"
                            : "") +
            "). Console: the writes to standard output (goal: one for each " +
-           std::to_string(kStreamPiece) +
+           std::to_string(kConsolePiece) +
            " bytes, one before a wait for a key, one at the end).\n\n"
     << "| run | | calls | packs | open | stat | position | read | close | other | console "
        "writes | console bytes | |\n"
@@ -194,7 +192,7 @@ void syscall_table(Writer& w, const ReportInput& input) {
     bool per_pack_met = c.packs == packs && c.pack_opens == packs && c.pack_seeks == packs &&
                         c.pack_reads == packs && c.pack_closes == packs &&
                         c.pack_stats == (checks_bits ? packs : 0) && c.pack_other == 0;
-    bool console_met = c.console_writes <= c.console_bytes / static_cast<long>(kStreamPiece) + 2;
+    bool console_met = c.console_writes <= c.console_bytes / kConsolePiece + 2;
     w.goal_row(syscall_row(pair.name, "program", c), per_pack_met && console_met);
     w << syscall_row("", name_of(pair.reference.command), pair.reference.calls) + " | |\n";
   }

@@ -1,5 +1,5 @@
 // The entry of vostrelk, the disc-info builder.
-#include "program.h"
+#include "program/program.h"
 #include "vostrelk.h"
 
 namespace {

@@ -21,14 +21,14 @@
 #include <cstdint>
 #include <string>
 
-#include "clock.h"
-#include "console.h"
-#include "line_file.h"
-#include "numbers.h"
-#include "program.h"
-#include "record_file.h"
-#include "run_error.h"
-#include "short_text.h"
+#include "runtime/clock.h"
+#include "console/console.h"
+#include "runtime/line_file.h"
+#include "runtime/numbers.h"
+#include "program/program.h"
+#include "runtime/record_file.h"
+#include "runtime/run_error.h"
+#include "runtime/short_text.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "clock.h"
-#include "console.h"
+#include "runtime/clock.h"
+#include "console/console.h"
 #include "test_support.h"
 
 namespace {

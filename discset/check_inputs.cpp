@@ -5,8 +5,8 @@
 
 #include "check.h"
 #include "layouts.h"
-#include "numbers.h"
-#include "run_error.h"
+#include "runtime/numbers.h"
+#include "runtime/run_error.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "check.h"
-#include "dos_names.h"
+#include "runtime/dos_names.h"
 #include "layouts.h"
-#include "numbers.h"
-#include "run_error.h"
+#include "runtime/numbers.h"
+#include "runtime/run_error.h"
 
 namespace {
 

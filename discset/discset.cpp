@@ -13,10 +13,10 @@
 
 #include "check.h"
 #include "report.h"
-#include "run_error.h"
+#include "runtime/run_error.h"
 #include "show.h"
-#include "standard_descriptors.h"
-#include "version.h"
+#include "program/standard_descriptors.h"
+#include "program/version.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include <algorithm>
 
-#include "dos_names.h"
+#include "runtime/dos_names.h"
 #include "layouts.h"
-#include "line_file.h"
-#include "record_file.h"
-#include "run_error.h"
-#include "short_text.h"
+#include "runtime/line_file.h"
+#include "runtime/record_file.h"
+#include "runtime/run_error.h"
+#include "runtime/short_text.h"
 
 namespace {
 

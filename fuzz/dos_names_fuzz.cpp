@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "dos_names.h"
+#include "runtime/dos_names.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "line_file.h"
+#include "runtime/line_file.h"
 #include "reference_rules.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "numbers.h"
+#include "runtime/numbers.h"
 #include "reference_rules.h"
 
 namespace {

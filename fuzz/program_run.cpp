@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "console.h"
+#include "console/console.h"
 #include "fuzz_support.h"
 
 namespace {

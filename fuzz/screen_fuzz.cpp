@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
+#include "console/console.h"
 #include "fuzz_support.h"
-#include "key_queue.h"
-#include "program.h"
+#include "console/key_queue.h"
+#include "program/program.h"
 #include "stream_keys.h"
 
 namespace {

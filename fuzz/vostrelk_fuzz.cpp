@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
+#include "runtime/clock.h"
 #include "fuzz_support.h"
 #include "program_run.h"
 #include "reference_rules.h"

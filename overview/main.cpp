@@ -1,6 +1,6 @@
 // The entry of pindravo, the overview builder.
 #include "pindravo.h"
-#include "program.h"
+#include "program/program.h"
 
 namespace {
 

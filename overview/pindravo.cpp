@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
-#include "console.h"
-#include "line_file.h"
-#include "numbers.h"
-#include "program.h"
-#include "record_file.h"
-#include "run_error.h"
-#include "short_text.h"
+#include "console/console.h"
+#include "runtime/line_file.h"
+#include "runtime/numbers.h"
+#include "program/program.h"
+#include "runtime/record_file.h"
+#include "runtime/run_error.h"
+#include "runtime/short_text.h"
 
 namespace {
 

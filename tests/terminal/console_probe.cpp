@@ -1,8 +1,8 @@
 // A console program for the terminal tests: numbered rows that fill the screen, then the code of
 // every key it reads, until q (a normal end) or e (the run-time error stop).
-#include "console.h"
-#include "program.h"
-#include "run_error.h"
+#include "console/console.h"
+#include "program/program.h"
+#include "runtime/run_error.h"
 
 namespace {
 

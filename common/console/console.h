@@ -1,0 +1,65 @@
+// The console window: one 80x25 screen and a key queue, shown on a terminal or streamed as text.
+// The window opens at the first console operation; window events (keys, resize, a request to
+// close, Ctrl+C) are handled only inside these operations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/run_error.h"
+#include "console/screen.h"
+
+constexpr std::size_t kConsoleLineMax = 126;
+
+// Thrown out of a console operation when the window is closed (stream input ended, a hang-up,
+// SIGTERM) or Ctrl+C is typed; the program entry ends the program with exit code 255. Any other
+// signal that ends a process ends the run the same way, and the program entry then ends the
+// process by that signal.
+struct ConsoleClosed {
+  bool interrupted;  // Ctrl+C or SIGINT: the window is marked inactive first
+  int signal = 0;    // the signal that ends the process once the terminal is given back, or 0
+};
+
+void console_clear();
+void console_goto(int x, int y);
+void console_clear_eol();
+void console_write(std::string_view text, int width = 0);
+void console_write_char(char c, int width = 0);
+void console_write_number(long long value, int width = 0);
+void console_end_line();
+void console_write_line(std::string_view text);
+
+// A line typed by the operator: characters 32..255 echoed and kept (126 at most), backspace takes
+// the last one back, Enter ends it. The result is cut to max characters.
+std::string console_read_line(std::size_t max);
+
+// A whole number typed by the operator: blanks and empty lines are passed over, the next run of
+// non-blanks (32 at most) is the number, the rest of the line is dropped. A run that is not a
+// number is error 106 at place. The value is kept modulo 2^64; callers keep its low bits.
+std::uint64_t console_read_number(Place place);
+
+// True when a typed character waits in the queue.
+bool console_key_pressed();
+
+// Waits for a typed character and takes it.
+char console_read_key();
+
+// Between console operations, while a file operation reads or waits: what the terminal has
+// typed goes into the key queue, and a Ctrl+C ends the run as it does at a console operation.
+// The terminal's input is looked at once in 10 ms at most; the stream has nothing to look at.
+void console_take_typed_keys();
+
+// The descriptor of the terminal's keys while the console runs on a terminal, else -1.
+int console_key_input();
+
+// The screen as it stands (for tests and the backends).
+const Screen& console_screen();
+
+// For tests that run a program's steps in-process: from now on the stream console on these
+// descriptors (keys from in_fd, rows to out_fd, the error stop's lines to err_fd), with a blank
+// screen, an empty key queue and no signal pending.
+void console_use_stream(int in_fd, int out_fd, int err_fd);
+
+// Where the run-time error stop writes its two lines (standard error unless a test said else).
+int console_error_output();

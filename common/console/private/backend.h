@@ -1,0 +1,71 @@
+// What the console asks of its two backends: the stream (no terminal) and the terminal.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "console/screen.h"
+
+// The stream writes its rows in pieces of this size at least, not a system call for every line
+// of a long run; all of them before a wait for a key and at the end.
+constexpr std::size_t kStreamPiece = 4096;
+
+// --- stream backend -----------------------------------------------------------------------
+
+// Standard output takes the rows that leave the screen; standard input gives the keys.
+void stream_open(int in_fd, int out_fd);
+
+// Writes the rows that have departed from the screen once kStreamPiece bytes of them wait; until
+// then they wait in the screen's departed rows.
+void stream_show(Screen& screen);
+
+// Writes every departed row now (before a wait for a key).
+void stream_flush(Screen& screen);
+
+// The next key byte of standard input: a line feed, or carriage return and line feed, is one
+// Enter (13). -1 when the input has ended, -2 when a signal interrupted the wait.
+int stream_read_byte();
+
+// Writes the departed rows and then the rows still on the screen, down to the last non-blank.
+void stream_close(Screen& screen);
+
+// --- terminal backend ---------------------------------------------------------------------
+
+// Standard input and output are terminals, TERM names one that can address its cursor, and the
+// memory that curses needs to run it can be had (curses ends the process itself when it runs
+// out, so a terminal without it is left to the stream).
+bool terminal_usable();
+
+// Takes the terminal over as the window, titled title; false when curses cannot run it (the
+// console then runs as the stream).
+bool terminal_open(const std::string& title);
+
+// Shows the screen's changed rows and the cursor; the view follows the cursor on a terminal
+// smaller than 80x25. Clears the screen's dirty marks and drops its departed rows. Changes that
+// come less than a frame (20 ms) after the last drawing are drawn with the next one: at a later
+// show, or before any wait.
+void terminal_show(Screen& screen);
+
+// A typed character, waiting at most wait_ms (-1: as long as it takes); -1 when none came or a
+// signal interrupted the wait. View keys (arrows, Page, Home, End) and resizes are handled here
+// and give nothing. Ctrl+C arrives as 3. A look that does not wait (wait_ms 0) finds nothing
+// when the last look, which found no key, was less than 10 ms ago.
+int terminal_read_key(Screen& screen, int wait_ms);
+
+void terminal_beep();
+
+// Marks the window inactive (title and a status line read "(Inactive TITLE)") and waits until
+// the operator closes it with any key, or a signal ends the wait.
+void terminal_wait_inactive(Screen& screen, const std::string& title);
+
+// Shows the run-time error stop in a box with a stop mark and an OK button, and waits for
+// Enter, Space or Esc (or a signal).
+void terminal_error_box(Screen& screen, const std::string& line1, const std::string& line2);
+
+// Gives the terminal back as it was found and prints the screen's rows, down to the last
+// non-blank one, on the normal screen. Safe to call more than once.
+void terminal_close(const Screen& screen);
+
+// Gives the terminal back as it was found without printing anything, allocating nothing: for a
+// stop without memory.
+void terminal_abandon();

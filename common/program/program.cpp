@@ -1,0 +1,79 @@
+// The program entry that every program of the system shares.
+#include "program/program.h"
+
+#include <unistd.h>
+
+#include <new>
+
+#include "console/console.h"
+#include "console/finish.h"
+#include "program/out_of_memory.h"
+#include "runtime/run_error.h"
+#include "runtime/signals.h"
+#include "program/standard_descriptors.h"
+#include "runtime/waiting.h"
+
+namespace {
+
+struct ProgramEnd {};
+
+void write_error_lines(const std::string& line1, const std::string& line2) {
+  write_standard(console_error_output(), line1 + "\n" + line2 + "\n");
+}
+
+// The exit code of the run's end, or the end of the process by a signal noted meanwhile (one
+// that does not close the window, such as SIGQUIT at the inactive mark).
+int ended(int exit_code) {
+  end_process_by_signal(console_signal);
+  return exit_code;
+}
+
+// Shows the run-time error stop and ends with its number.
+int error_stop(int number, Place place, const std::string& reason) {
+  std::string line1 = run_error_line(number, place);
+  std::string line2 = visible_text(reason);
+  try {
+    console_finish_error(line1, line2);
+  } catch (const ConsoleClosed&) {
+  }
+  write_error_lines(line1, line2);
+  return ended(number);
+}
+
+}  // namespace
+
+void end_program() { throw ProgramEnd{}; }
+
+int program_main(int argc, char** argv, const ProgramAbout& about, int (*run)()) {
+  open_standard_descriptors();
+  int answered = answer_arguments(argc, argv, about);
+  if (answered >= 0) return answered;
+  return run();
+}
+
+int run_program(void (*steps)()) {
+  prepare_for_out_of_memory();
+  install_signal_handlers();
+  try {
+    try {
+      steps();
+    } catch (const ProgramEnd&) {
+    }
+    console_finish_normal();
+    return ended(0);
+  } catch (const RunErrorStop& stop) {
+    return error_stop(stop.number, stop.place, stop.reason);
+  } catch (const std::bad_alloc&) {
+    // The reserve has been given back for this.
+    return error_stop(kHeapOverflow, kOutOfMemory,
+                      "out of memory: the host gave the program no more than it had");
+  } catch (const ConsoleClosed& closed) {
+    try {
+      console_finish_closed(closed.interrupted);
+    } catch (const ConsoleClosed&) {
+    }
+    // The terminal is given back before the process ends by the signal that ended the run.
+    end_process_by_signal(closed.signal);
+    return ended(255);
+  }
+}

@@ -1,0 +1,56 @@
+// The current date and the pseudo-random source.
+#include "runtime/clock.h"
+
+#include <sys/time.h>
+
+#include <ctime>
+#include <utility>
+
+namespace {
+
+std::function<Date()> date_source;
+std::function<std::uint32_t(std::uint32_t)> random_source;
+std::uint32_t random_state = 0;
+RandomUse use;
+
+}  // namespace
+
+Date current_date() {
+  if (date_source) return date_source();
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void random_seed_from_clock() {
+  ++use.seeds;
+  timeval tv{};
+  gettimeofday(&tv, nullptr);
+  std::time_t seconds = tv.tv_sec;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  // The time of day: hours, minutes, seconds and hundredths packed into one word.
+  random_state = (static_cast<std::uint32_t>(local.tm_hour) << 24) |
+                 (static_cast<std::uint32_t>(local.tm_min) << 16) |
+                 (static_cast<std::uint32_t>(local.tm_sec) << 8) |
+                 static_cast<std::uint32_t>(tv.tv_usec / 10000);
+}
+
+std::uint32_t random_below(std::uint32_t range) {
+  ++use.draws;
+  if (random_source) return random_source(range);
+  if (range == 0) return 0;
+  random_state = random_state * 134775813u + 1u;  // a full-period linear congruential step
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(random_state) * range) >> 32);
+}
+
+void set_date_source(std::function<Date()> source) { date_source = std::move(source); }
+
+void set_random_source(std::function<std::uint32_t(std::uint32_t)> source) {
+  random_source = std::move(source);
+}
+
+RandomUse random_use() { return use; }
+
+void reset_random_use() { use = RandomUse{}; }

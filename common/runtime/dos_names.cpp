@@ -1,0 +1,285 @@
+// File names as the programs write them, found on the host.
+#include "runtime/dos_names.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+#include "runtime/host_errors.h"
+#include "runtime/short_text.h"
+#include "runtime/signals.h"
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+bool path_exists(const std::string& path) {
+  struct stat st;
+  return stat(path.empty() ? "." : path.c_str(), &st) == 0;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool for_want_of_resources(int host_errno) {
+  return host_errno == EMFILE || host_errno == ENFILE || host_errno == ENOMEM;
+}
+
+// The entry of directory dir (a prefix ending in '/', or empty) that matches component: exact
+// first, else the case-insensitive match that sorts first. Empty when there is none, and when
+// the directory cannot be read (error is then set when that is for want of resources).
+std::string find_component(const std::string& dir, const std::string& component, int& error) {
+  if (component == "." || component == "..") return component;
+  if (path_exists(dir + component)) return component;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) {
+    if (for_want_of_resources(errno)) error = errno;
+    return {};
+  }
+  std::string best;
+  while (dirent* e = readdir(d)) {
+    if (console_signal != 0) break;  // acted on once the directory is closed
+    std::string_view entry = e->d_name;
+    if (same_ignoring_case(entry, component) && (best.empty() || entry < best)) {
+      best = entry;
+    }
+  }
+  closedir(d);
+  end_run_on_noted_signal();
+  return best;
+}
+
+std::vector<std::string> split_components(std::string_view path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (c == '/' || c == '\\') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// The names of a host path, split at '/' alone.
+std::vector<std::string> split_host_path(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = std::min(path.find('/', start), path.size());
+    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// Splits an 8.3 name into its name part and extension; false when it has not that form.
+bool split_dos_name(std::string_view name, std::string_view& base, std::string_view& ext) {
+  // Eight, a dot and three at most: a longer name, as most of a large directory's may be, is
+  // refused before it is searched for dots.
+  if (name.size() > 12) return false;
+  std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) {
+    base = name;
+    ext = {};
+  } else {
+    if (name.find('.', dot + 1) != std::string_view::npos) return false;
+    base = name.substr(0, dot);
+    ext = name.substr(dot + 1);
+  }
+  return !base.empty() && base.size() <= 8 && ext.size() <= 3;
+}
+
+bool part_match(std::string_view pattern, std::string_view part) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    char p = pattern[i];
+    if (p == '*') return true;
+    if (i >= part.size()) {
+      if (p != '?') return false;  // only '?' may stand for nothing at the end of a part
+      continue;
+    }
+    if (p != '?' && upper(p) != upper(part[i])) return false;
+  }
+  return part.size() <= pattern.size();
+}
+
+bool entry_wanted(const DirSearch& search, const dirent* entry) {
+  std::string_view name = entry->d_name;
+  // The match refuses a name that has not the 8.3 form.
+  if (name == "." || name == ".." || !dos_wildcard_match(search.pattern, name)) return false;
+  // The directory's own note of a file or subdirectory saves a stat of each entry; a link, or an
+  // entry of a file system that notes no type, is looked up (a link is what it leads to).
+  if (entry->d_type == DT_DIR) return (search.attributes & kAttrDirectory) != 0;
+  if (entry->d_type == DT_REG) return true;
+  struct stat st;
+  if (stat((search.dir_path + entry->d_name).c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return (search.attributes & kAttrDirectory) != 0;
+  return S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string host_separators(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+HostName find_host_name(std::string_view name) {
+  HostName found;
+  found.path = host_separators(name);
+  if (path_exists(found.path)) {
+    found.exists = true;
+    return found;
+  }
+  // Else a name that the host has as written, a '\\' in it included (a full path that the
+  // scanner took from a working directory with one), is that name.
+  if (name.find('\\') != std::string_view::npos && path_exists(std::string(name))) {
+    found.path = name;
+    found.exists = true;
+    return found;
+  }
+  std::vector<std::string> parts = split_components(name);
+  std::string path = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    bool looking = !found.parent_missing && found.error == 0;
+    std::string real = looking ? find_component(path, parts[i], found.error) : std::string();
+    if (real.empty()) {
+      if (!last) found.parent_missing = true;
+      real = parts[i];
+    } else if (last) {
+      found.exists = true;
+    } else if (!is_directory(path + real)) {
+      found.parent_missing = true;  // a file on the way is no directory
+    }
+    path += real;
+    if (!last) path += '/';
+  }
+  found.path = path;
+  return found;
+}
+
+bool is_dos_name(std::string_view name) {
+  std::string_view base, ext;
+  return split_dos_name(name, base, ext);
+}
+
+bool dos_wildcard_match(std::string_view pattern, std::string_view name) {
+  std::string_view pbase, pext, nbase, next;
+  if (!split_dos_name(pattern, pbase, pext) || !split_dos_name(name, nbase, next)) return false;
+  return part_match(pbase, nbase) && part_match(pext, next);
+}
+
+int find_first(std::string_view pattern, int attributes, DirSearch& search) {
+  find_close(search);
+  std::string dir = directory_part(pattern);
+  search.pattern.clear();
+  for (char c : pattern.substr(dir.size())) search.pattern += upper(c);
+  search.attributes = attributes;
+  search.dir_path.clear();
+  search.host_error = 0;
+  if (!dir.empty()) {
+    HostName host = find_host_name(dir);
+    if (host.error != 0) {
+      search.host_error = host.error;
+      return dos_error_of(host.error, HostOp::search);
+    }
+    if (!host.exists) return kPathNotFound;
+    search.dir_path = host.path;
+    if (search.dir_path.back() != '/') search.dir_path += '/';
+  }
+  search.dir = opendir(search.dir_path.empty() ? "." : search.dir_path.c_str());
+  if (search.dir == nullptr) {
+    search.host_error = errno;
+    return dos_error_of(errno, HostOp::search);
+  }
+  return find_next(search);
+}
+
+int find_next(DirSearch& search) {
+  if (search.dir == nullptr) return 18;
+  while (dirent* e = readdir(search.dir)) {
+    end_run_on_noted_signal();  // a huge directory is still ended by a signal
+    if (entry_wanted(search, e)) {
+      search.name.clear();
+      for (const char* c = e->d_name; *c != '\0'; ++c) search.name += upper(*c);
+      return 0;
+    }
+  }
+  find_close(search);
+  return 18;
+}
+
+void find_close(DirSearch& search) {
+  if (search.dir != nullptr) closedir(search.dir);
+  search.dir = nullptr;
+}
+
+DirSearch::~DirSearch() { find_close(*this); }
+
+std::string full_path(std::string_view name, Place place) {
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) {
+    run_error(kPathNotFound, place,
+              failure_reason("find the working directory for", std::string(name),
+                             host_reason(errno)));
+  }
+  HostName host = find_host_name(name);
+  if (host.error != 0) {
+    run_error(
+        dos_error_of(host.error, HostOp::open), place,
+        failure_reason("expand", std::string(name),
+                       "a directory on the way could not be read: " + host_reason(host.error)));
+  }
+  std::string path = host.path;
+  std::vector<std::string> parts = split_components(path);
+  // The working directory is the host's own path, taken as it is: a '\\' in one of its names is
+  // part of that name.
+  std::vector<std::string> kept = split_host_path(cwd);
+  if (!path.empty() && path[0] == '/') kept.clear();
+  for (const std::string& part : parts) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(part);
+  }
+  std::string out;
+  for (const std::string& part : kept) out += "/" + part;
+  if (out.empty()) out.push_back('/');  // not out = "/": GCC 12 at -O3 warns wrongly there
+  if (!name.empty() && (name.back() == '/' || name.back() == '\\') && out.back() != '/') out += '/';
+  if (out.size() > kShortTextMax) {
+    run_error(kPathNotFound, place,
+              failure_reason("expand", std::string(name),
+                             "its full path " + out.substr(0, 40) + "... is longer than " +
+                                 std::to_string(kShortTextMax) + " characters"));
+  }
+  return out;
+}
+
+std::string directory_part(std::string_view path) {
+  std::size_t last = path.find_last_of("/\\");
+  if (last == std::string_view::npos) return {};
+  return std::string(path.substr(0, last + 1));
+}

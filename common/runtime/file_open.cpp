@@ -1,0 +1,183 @@
+// Opening and creating files by the programs' names.
+#include "runtime/file_open.h"
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "runtime/dos_names.h"
+#include "runtime/host_errors.h"
+#include "runtime/signals.h"
+
+namespace {
+
+int open_flags(Access access) {
+  switch (access) {
+    case Access::read:
+      return O_RDONLY | O_CLOEXEC;
+    case Access::write:
+      return O_WRONLY | O_CLOEXEC;
+    case Access::read_write:
+      break;
+  }
+  return O_RDWR | O_CLOEXEC;
+}
+
+// open(), tried again when a signal interrupts it: opening a FIFO waits for its other end.
+int open_host(const std::string& path, int flags, mode_t mode = 0) {
+  while (true) {
+    end_run_on_noted_signal();
+    int fd = open(path.c_str(), flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+[[noreturn]] void fail(int number, const char* what, const std::string& name,
+                       const std::string& why, Place place) {
+  run_error(number, place, failure_reason(what, name, why));
+}
+
+// Whether the host may let this process write to a file that has no write bit: the superuser's
+// override of the file's bits.
+bool may_override_bits() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return true;  // not known: look at every file
+  return (data[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective & CAP_TO_MASK(CAP_DAC_OVERRIDE)) != 0;
+}
+
+// Refuses what DOS would refuse once the host has opened it: a directory, or a file with no
+// write bit for a writer (the read-only attribute holds for the superuser too). The host has
+// refused both to a writer already (a directory always, such a file unless the process may
+// override the bits), so only a reader, or a writer with the override, has its file looked at.
+void check_opened(int fd, Access access, const char* what, const std::string& name, Place place) {
+  static const bool override_bits = may_override_bits();
+  if (access != Access::read && !override_bits) return;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int e = errno;
+    close(fd);
+    fail(dos_error_of(e, HostOp::open), what, name, host_reason(e), place);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    close(fd);
+    fail(kAccessDenied, what, name, "it is a directory", place);
+  }
+  if (access != Access::read && (st.st_mode & 0222) == 0) {
+    close(fd);
+    fail(kAccessDenied, what, name, "the file is read-only", place);
+  }
+}
+
+// The name as the host finds it, for a name whose plain spelling was not found.
+HostName found_or_fail(const std::string& name, const char* what, Place place) {
+  HostName host = find_host_name(name);
+  if (host.error != 0) {
+    fail(dos_error_of(host.error, HostOp::open), what, name,
+         "a directory on the way could not be read: " + host_reason(host.error), place);
+  }
+  if (host.parent_missing) {
+    fail(kPathNotFound, what, name, "its directory does not exist", place);
+  }
+  return host;
+}
+
+// A NUL ends a name for the host, which would open another file than the one named.
+void refuse_nul(const std::string& name, const char* what, Place place) {
+  if (name.find('\0') != std::string::npos) {
+    fail(kPathNotFound, what, name, "the name holds a NUL byte, which no file name can hold",
+         place);
+  }
+}
+
+}  // namespace
+
+int open_existing(const std::string& name, Access access, Place place) {
+  const char* what = access == Access::read ? "open for reading" : "open";
+  refuse_nul(name, what, place);
+  int fd = open_host(host_separators(name), open_flags(access));
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    HostName host = found_or_fail(name, what, place);
+    if (!host.exists) fail(kFileNotFound, what, name, "the file does not exist", place);
+    fd = open_host(host.path, open_flags(access));
+  }
+  if (fd < 0) {
+    int e = errno;
+    fail(dos_error_of(e, HostOp::open), what, name, host_reason(e), place);
+  }
+  check_opened(fd, access, what, name, place);
+  return fd;
+}
+
+int open_or_create(const std::string& name, Access access, Place place) {
+  const char* what = "create";
+  refuse_nul(name, what, place);
+  int fd = open_host(host_separators(name), open_flags(access));
+  // Another run may make the name between the look-up and the making, which O_EXCL then refuses:
+  // the name is looked up again and that file opened. A name that keeps coming and going is
+  // given up after a few looks.
+  for (int looks = 0; fd < 0 && looks < 8 &&
+                      (errno == ENOENT || errno == ENOTDIR || (looks > 0 && errno == EEXIST));
+       ++looks) {
+    HostName host = found_or_fail(name, what, place);
+    int flags = open_flags(access) | (host.exists ? 0 : O_CREAT | O_EXCL);
+    fd = open_host(host.path, flags, 0666);
+  }
+  if (fd < 0) {
+    int e = errno;
+    fail(dos_error_of(e, HostOp::create), what, name, host_reason(e), place);
+  }
+  check_opened(fd, Access::write, what, name, place);
+  return fd;
+}
+
+void hold_for_writing(int fd) {
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) end_run_on_noted_signal();
+}
+
+int create_anew(const std::string& name, Access access, Place place) {
+  const char* what = "create";
+  // Open first and empty afterwards, so that a read-only file is refused before it is emptied,
+  // and one that another run is writing is emptied only once that run has closed it.
+  int fd = open_or_create(name, access, place);
+  hold_for_writing(fd);
+  if (ftruncate(fd, 0) != 0) {
+    int e = errno;
+    close(fd);
+    fail(dos_error_of(e, HostOp::create), what, name, host_reason(e), place);
+  }
+  return fd;
+}
+
+void write_whole(int fd, const char* data, std::size_t count, const std::string& name,
+                 Place place) {
+  std::size_t done = 0;
+  while (done < count) {
+    end_run_on_noted_signal();  // a FIFO that takes a little at a time is still ended by a signal
+    ssize_t put = write(fd, data + done, count - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      int e = put < 0 ? errno : ENOSPC;
+      run_error(dos_error_of(e, HostOp::write), place,
+                failure_reason("write", name,
+                               std::to_string(done) + " of " + std::to_string(count) +
+                                   " bytes written: " + host_reason(e)));
+    }
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void close_file(int fd, const std::string& name, Place place) {
+  if (close(fd) == 0) return;
+  int e = errno;
+  if (e == EINTR) {
+    end_run_on_noted_signal();
+    return;
+  }
+  run_error(dos_error_of(e, HostOp::close), place, failure_reason("close", name, host_reason(e)));
+}

@@ -1,0 +1,37 @@
+// Opening, writing and closing files by the programs' names, shared by line and record files.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "runtime/run_error.h"
+
+enum class Access { read, write, read_write };
+
+// Opens an existing file; a missing file is error 2, a missing directory 3 (and so is a name that
+// holds a NUL), a directory or (for writing) a file without write bits 5. Returns the descriptor.
+int open_existing(const std::string& name, Access access, Place place);
+
+// Creates a file anew: the existing case-insensitive match is emptied (once no other run holds
+// it for writing), else a new file is made with the name as spelled; it is held for writing
+// until it is closed. A directory or a file without write bits is error 5, a name that
+// holds a NUL 3.
+int create_anew(const std::string& name, Access access, Place place);
+
+// Opens the file as the host finds it by name, or creates it empty with the name as spelled when
+// there is none (also when another run creates it meanwhile: that file is then opened as it is).
+// Errors as for create_anew.
+int open_or_create(const std::string& name, Access access, Place place);
+
+// Waits until no other run holds the file for writing, and holds it until it is closed: two runs
+// at once never empty or write one file together. A file system that keeps no locks leaves that
+// to the operator; a noted signal ends the wait.
+void hold_for_writing(int fd);
+
+// Writes count bytes whole; a write the host cuts short or refuses is error 101 (or the host's
+// number), said of the file name.
+void write_whole(int fd, const char* data, std::size_t count, const std::string& name,
+                 Place place);
+
+// Closes the descriptor; a close that a signal interrupted has released it all the same (Linux).
+void close_file(int fd, const std::string& name, Place place);

@@ -1,0 +1,48 @@
+// The one place where host error numbers become the run time's DOS error numbers.
+#include "runtime/host_errors.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "runtime/run_error.h"
+
+int dos_error_of(int host_errno, HostOp op) {
+  switch (host_errno) {
+    case ENOENT:
+      return op == HostOp::search ? 18 : kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case ENOMEM:
+      return kHeapOverflow;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+    case EEXIST:
+      return kAccessDenied;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return kShortWrite;
+    case EIO:
+      if (op == HostOp::read) return kShortRead;
+      if (op == HostOp::write || op == HostOp::close) return kShortWrite;
+      return kAccessDenied;
+    default:
+      if (op == HostOp::read) return kShortRead;
+      if (op == HostOp::write) return kShortWrite;
+      return kAccessDenied;
+  }
+}
+
+std::string host_reason(int host_errno) { return std::strerror(host_errno); }
+
+std::string failure_reason(const char* operation, const std::string& name, const std::string& why) {
+  return std::string("could not ") + operation + " " + name + ": " + why;
+}

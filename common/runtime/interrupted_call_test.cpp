@@ -1,0 +1,252 @@
+// File operations that a signal interrupts while they wait (opening a FIFO waits for a writer,
+// reading one for data): SIGINT, SIGHUP and SIGTERM end the run there, any other signal lets the
+// operation go on; and a signal noted before a read that would wait ends the run at that read.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "console/console.h"
+#include "runtime/line_file.h"
+#include "runtime/record_file.h"
+#include "runtime/signals.h"
+#include "runtime/working_dir_test.h"
+
+namespace {
+
+const Place kHere{0x50, 0x1};
+
+constexpr int kSysPpoll = 271;  // a read of a FIFO waits for input in ppoll
+constexpr int kSysOpenat = 257;
+
+// How an operation run in a child process ended.
+constexpr int kReturned = 0;
+constexpr int kClosed = 250;       // ConsoleClosed, not interrupted (a hang-up, SIGTERM)
+constexpr int kInterrupted = 251;  // ConsoleClosed after SIGINT
+constexpr int kHung = -1;          // still waiting when the test gave up
+
+void ignore_signal(int) {}
+
+class InterruptedCallTest : public WorkingDirTest {
+ protected:
+  // The system call the process sleeps in, -1 when it is not asleep in one.
+  static int waiting_in(pid_t pid) {
+    std::string proc = "/proc/" + std::to_string(pid);
+    std::string stat = read_file(proc + "/stat");
+    std::size_t state = stat.rfind(')');
+    if (state == std::string::npos || stat.compare(state, 3, ") S") != 0) return -1;
+    std::string text = read_file(proc + "/syscall");
+    if (text.empty() || text[0] < '0' || text[0] > '9') return -1;
+    return std::stoi(text);
+  }
+
+  // Waits until the process has slept in the call at two looks in a row.
+  static bool sleeps_in(pid_t pid, int call) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int seen = 0;
+    while (seen < 2 && std::chrono::steady_clock::now() < deadline) {
+      seen = waiting_in(pid) == call ? seen + 1 : 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return seen == 2;
+  }
+
+  // Whether the process has no signal pending (those sent to it have been handled).
+  static bool nothing_pending(pid_t pid) {
+    std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+    for (const char* field : {"\nSigPnd:\t", "\nShdPnd:\t"}) {
+      std::size_t at = status.find(field);
+      if (at == std::string::npos) return false;
+      at += std::string(field).size();
+      if (status.find_first_not_of('0', at) != status.find('\n', at)) return false;
+    }
+    return true;
+  }
+
+  // Runs the operation in a child process with the run's signal handlers (and one for SIGUSR1,
+  // which interrupts without ending anything); once the child waits in the system call
+  // wait_call, sends it signo and, once that is handled, calls then(). Returns how the child ended:
+  // an error stop's number, kClosed, kInterrupted or kReturned.
+  int interrupt(
+      const std::function<void()>& operation, int wait_call, int signo,
+      const std::function<void(pid_t)>& then = [](pid_t) {}) {
+    if (read_file("/proc/self/syscall").empty()) return -2;
+    pid_t pid = fork();
+    if (pid == 0) {
+      install_signal_handlers();
+      struct sigaction other {};
+      other.sa_handler = ignore_signal;
+      sigaction(SIGUSR1, &other, nullptr);
+      int code = kReturned;
+      try {
+        operation();
+      } catch (const ConsoleClosed& closed) {
+        code = closed.interrupted ? kInterrupted : kClosed;
+      } catch (const RunErrorStop& stop) {
+        code = stop.number;
+      }
+      _exit(code);
+    }
+    EXPECT_TRUE(sleeps_in(pid, wait_call)) << "the child never waited in the call";
+    kill(pid, signo);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!nothing_pending(pid) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    then(pid);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return kHung;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : kHung;
+  }
+
+  void make_fifo(const char* name) { ASSERT_EQ(mkfifo(name, 0666), 0); }
+};
+
+TEST_F(InterruptedCallTest, SignalThatEndsTheRunEndsAWaitingOpen) {
+  make_fifo("HEADER.DAT");
+  struct Case {
+    int signo;
+    int ended;
+  };
+  for (const Case& c :
+       {Case{SIGTERM, kClosed}, Case{SIGHUP, kClosed}, Case{SIGINT, kInterrupted}}) {
+    SCOPED_TRACE(c.signo);
+    for (bool line : {true, false}) {
+      int ended = interrupt(
+          [line] {
+            if (line) {
+              LineFile file;
+              line_bind(file, "header.dat");  // by a name that the lookup finds
+              line_open_read(file, kHere);
+            } else {
+              LineFile file;
+              line_bind(file, "HEADER.DAT");
+              line_create(file, kHere);  // a FIFO opened for writing waits for a reader
+            }
+          },
+          kSysOpenat, c.signo);
+      if (ended == -2) GTEST_SKIP() << "/proc shows no system calls";
+      EXPECT_EQ(ended, c.ended) << (line ? "opened for reading" : "created");
+    }
+  }
+}
+
+TEST_F(InterruptedCallTest, SignalThatEndsTheRunEndsAWaitingRead) {
+  make_fifo("FORMAT.DAT");
+  int writer = open("FORMAT.DAT", O_RDWR);  // an open end that never writes
+  ASSERT_GE(writer, 0);
+  int ended = interrupt(
+      [] {
+        LineFile file;
+        line_bind(file, "FORMAT.DAT");
+        line_open_read(file, kHere);
+        line_read(file, 255, kHere);
+      },
+      kSysPpoll, SIGTERM);
+  close(writer);
+  if (ended == -2) GTEST_SKIP() << "/proc shows no system calls";
+  EXPECT_EQ(ended, kClosed);
+}
+
+// Another signal (a resize, a timer) lets the waiting open and read go on: once the FIFO's other
+// end comes, the line is read in full.
+TEST_F(InterruptedCallTest, OtherSignalsLetTheWaitGoOn) {
+  make_fifo("FORMAT.DAT");
+  for (int wait_call : {kSysOpenat, kSysPpoll}) {
+    SCOPED_TRACE(wait_call == kSysOpenat ? "open" : "read");
+    // An end held open, for the read to wait on.
+    int writer = wait_call == kSysPpoll ? open("FORMAT.DAT", O_RDWR) : -1;
+    int ended = interrupt(
+        [] {
+          LineFile file;
+          line_bind(file, "FORMAT.DAT");
+          line_open_read(file, kHere);
+          if (line_read(file, 255, kHere) != "17") run_error(kShortRead, kHere, "not the line");
+        },
+        wait_call, SIGUSR1,
+        [&](pid_t pid) {
+          ASSERT_TRUE(sleeps_in(pid, wait_call)) << "the wait does not go on after the signal";
+          if (writer < 0) writer = open("FORMAT.DAT", O_WRONLY | O_NONBLOCK);
+          ASSERT_EQ(write(writer, "17\r\n", 4), 4);
+        });
+    if (writer >= 0) close(writer);
+    if (ended == -2) GTEST_SKIP() << "/proc shows no system calls";
+    EXPECT_EQ(ended, kReturned);
+  }
+}
+
+// A signal noted before a read (while a console operation or another file operation ran) ends
+// the run at that read; it does not wait for input that may never come.
+TEST_F(InterruptedCallTest, SignalNotedBeforeAReadEndsItAtOnce) {
+  make_fifo("FIFO");
+  int writer = open("FIFO", O_RDWR);  // an open end that never writes
+  ASSERT_GE(writer, 0);
+  const std::pair<const char*, std::function<void()>> reads[] = {
+      {"line file",
+       [] {
+         LineFile file;
+         line_bind(file, "FIFO");
+         line_open_read(file, kHere);
+         console_signal = SIGTERM;
+         line_read(file, 255, kHere);
+       }},
+      {"record file",
+       [] {
+         RecordFile file;
+         record_bind(file, "FIFO");
+         record_open(file, kHere);
+         char byte;
+         console_signal = SIGTERM;
+         record_read(file, &byte, 1, kHere);
+       }},
+      {"key on the stream",
+       [writer] {
+         console_use_stream(writer, STDOUT_FILENO, STDERR_FILENO);
+         console_signal = SIGTERM;
+         console_read_key();
+       }},
+  };
+  for (const auto& [what, operation] : reads) {
+    SCOPED_TRACE(what);
+    pid_t pid = fork();
+    if (pid == 0) {
+      install_signal_handlers();
+      int code = kReturned;
+      try {
+        operation();
+      } catch (const ConsoleClosed& closed) {
+        code = closed.interrupted ? kInterrupted : kClosed;
+      }
+      _exit(code);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    bool ended = false;
+    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == kClosed) << "the read waited";
+  }
+  close(writer);
+}
+
+}  // namespace

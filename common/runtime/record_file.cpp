@@ -1,0 +1,104 @@
+// Record files of record size 1.
+#include "runtime/record_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "runtime/dos_names.h"
+#include "runtime/file_open.h"
+#include "runtime/host_errors.h"
+#include "runtime/waiting.h"
+
+namespace {
+
+constexpr int kFileNotOpen = 103;
+
+void require_open(const RecordFile& file, const char* what, Place place) {
+  if (file.fd < 0) run_error(kFileNotOpen, place, failure_reason(what, file.name, "it is not open"));
+}
+
+}  // namespace
+
+void record_bind(RecordFile& file, std::string name) { file.name = std::move(name); }
+
+void record_open(RecordFile& file, Place place) {
+  file.fd = open_existing(file.name, Access::read_write, place);
+  file.positioned = false;
+}
+
+void record_open_read(RecordFile& file, Place place) {
+  file.fd = open_existing(file.name, Access::read, place);
+}
+
+void record_create(RecordFile& file, Place place) {
+  file.fd = create_anew(file.name, Access::read_write, place);
+  file.positioned = false;
+}
+
+void record_open_or_create(RecordFile& file, Place place) {
+  // Only a file that is not there is created, so an existing one keeps every byte, also one
+  // that another run creates meanwhile.
+  if (find_host_name(file.name).exists) {
+    record_open(file, place);
+  } else {
+    file.fd = open_or_create(file.name, Access::read_write, place);
+    file.positioned = false;
+  }
+}
+
+void record_truncate(RecordFile& file, Place place) {
+  require_open(file, "empty", place);
+  hold_for_writing(file.fd);
+  if (ftruncate(file.fd, 0) != 0 || lseek(file.fd, 0, SEEK_SET) < 0) {
+    int e = errno;
+    run_error(dos_error_of(e, HostOp::create), place,
+              failure_reason("empty", file.name, host_reason(e)));
+  }
+  file.positioned = true;
+}
+
+void record_seek(RecordFile& file, std::int64_t offset, Place place) {
+  require_open(file, "position", place);
+  if (offset < 0 || lseek(file.fd, offset, SEEK_SET) < 0) {
+    int e = offset < 0 ? EINVAL : errno;
+    run_error(dos_error_of(e, HostOp::seek), place,
+              failure_reason("position", file.name,
+                             "offset " + std::to_string(offset) + ": " + host_reason(e)));
+  }
+  file.positioned = true;
+}
+
+void record_read(RecordFile& file, void* buffer, std::size_t count, Place place) {
+  require_open(file, "read", place);
+  std::size_t done = 0;
+  while (done < count) {
+    // A file read before it was positioned may be a FIFO or a device that waits for input (a
+    // positioned one is neither); asking the host whether it is would cost each pack a call.
+    ssize_t got =
+        read_waiting(file.fd, static_cast<char*>(buffer) + done, count - done, !file.positioned);
+    if (got < 0) {
+      int e = errno;
+      run_error(dos_error_of(e, HostOp::read), place,
+                failure_reason("read", file.name, host_reason(e)));
+    }
+    if (got == 0) {
+      run_error(kShortRead, place,
+                failure_reason("read", file.name,
+                               "wanted " + std::to_string(count) + " bytes, the file held " +
+                                   std::to_string(done)));
+    }
+    done += static_cast<std::size_t>(got);
+  }
+}
+
+void record_write(RecordFile& file, const void* buffer, std::size_t count, Place place) {
+  require_open(file, "write", place);
+  write_whole(file.fd, static_cast<const char*>(buffer), count, file.name, place);
+}
+
+void record_close(RecordFile& file, Place place) {
+  require_open(file, "close", place);
+  close_file(std::exchange(file.fd, -1), file.name, place);
+}

@@ -1,0 +1,73 @@
+// Signals that end a run.
+#include "runtime/signals.h"
+
+#include "console/console.h"
+
+volatile std::sig_atomic_t console_signal = 0;
+
+namespace {
+
+// Besides SIGINT, SIGHUP and SIGTERM: the signals from outside the process whose default action
+// ends it (the real-time ones are added apart, their numbers being known only at run time).
+const int kOtherEndingSignals[] = {SIGQUIT, SIGUSR1,  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                   SIGXCPU, SIGIO,    SIGPWR,  SIGSTKFLT};
+
+sigset_t noted;
+
+void note_signal(int signo) { console_signal = signo; }
+
+// Installs the handler that notes signo; returns what the signal had before.
+struct sigaction note_with_handler(int signo) {
+  struct sigaction action = {};
+  struct sigaction before = {};
+  action.sa_handler = note_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a read waiting for a key returns at once
+  sigaction(signo, &action, &before);
+  sigaddset(&noted, signo);
+  return before;
+}
+
+// A signal that was ignored when the program started stays ignored: a shell ignores SIGINT and
+// SIGQUIT for a background job, nohup ignores SIGHUP. Each signal costs one call, and a second only when it was ignored: a run's
+// start installs some forty.
+void note_unless_ignored(int signo) {
+  struct sigaction before = note_with_handler(signo);
+  if (before.sa_handler != SIG_IGN) return;
+  sigaction(signo, &before, nullptr);
+  sigdelset(&noted, signo);
+}
+
+}  // namespace
+
+void end_run_on_noted_signal() {
+  int signo = console_signal;
+  if (signo == 0) return;
+  console_signal = 0;
+  throw ConsoleClosed{signo == SIGINT, signal_closes_window(signo) ? 0 : signo};
+}
+
+bool signal_closes_window(int signo) {
+  return signo == SIGINT || signo == SIGHUP || signo == SIGTERM;
+}
+
+void end_process_by_signal(int signo) {
+  if (signo == 0 || signal_closes_window(signo)) return;
+  std::signal(signo, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signo);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signo);
+}
+
+const sigset_t& noted_signals() { return noted; }
+
+void install_signal_handlers() {
+  sigemptyset(&noted);
+  for (int signo : {SIGINT, SIGHUP, SIGTERM}) note_unless_ignored(signo);
+  for (int signo : kOtherEndingSignals) note_unless_ignored(signo);
+  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) note_unless_ignored(signo);
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+}

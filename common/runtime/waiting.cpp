@@ -1,0 +1,71 @@
+// Waiting on the host for input, with the signals the run notes, and for room to write.
+#include "runtime/waiting.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "console/console.h"
+#include "runtime/signals.h"
+
+namespace {
+
+// ppoll with the signal mask of before: a noted signal that was held back ends it at once.
+Woken sleep_until_input(int fd, int timeout_ms, int watched, const sigset_t& before) {
+  timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+  pollfd fds[2] = {{fd, POLLIN, 0}, {watched, POLLIN, 0}};
+  int ready = ppoll(fds, watched >= 0 ? 2 : 1, timeout_ms < 0 ? nullptr : &limit, &before);
+  if (ready < 0) return errno == EINTR ? Woken::signal : Woken::input;  // the read tells why
+  if (ready == 0) return Woken::timeout;
+  if (fds[0].revents != 0) return Woken::input;
+  if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    console_signal = SIGHUP;  // no key can come any more: the window is closed
+    return Woken::signal;
+  }
+  return Woken::watched;
+}
+
+}  // namespace
+
+Woken wait_for_input(int fd, int timeout_ms, int watched) {
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &noted_signals(), &before);
+  Woken woken =
+      console_signal != 0 ? Woken::signal : sleep_until_input(fd, timeout_ms, watched, before);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return woken;
+}
+
+ssize_t read_waiting(int fd, void* buffer, std::size_t count, bool may_wait) {
+  while (true) {
+    console_take_typed_keys();
+    end_run_on_noted_signal();
+    if (may_wait) {
+      Woken woken = wait_for_input(fd, -1, console_key_input());
+      if (woken != Woken::input) continue;  // a signal, or keys: looked at above
+    }
+    ssize_t got = read(fd, buffer, count);
+    if (got >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return got;
+    // An input left non-blocking by another program has nothing yet: it is waited on.
+    if (errno != EINTR) may_wait = true;
+  }
+}
+
+bool write_standard(int fd, std::string_view text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t put = write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd room{fd, POLLOUT, 0};
+      poll(&room, 1, -1);
+      continue;
+    }
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
