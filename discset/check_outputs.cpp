@@ -8,7 +8,7 @@
 #include "runtime/dos_names.h"
 #include "layouts.h"
 #include "runtime/numbers.h"
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "check.h"
 #include "report.h"
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 #include "show.h"
 #include "program/standard_descriptors.h"
 #include "program/version.h"

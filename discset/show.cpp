@@ -7,7 +7,7 @@
 #include "check.h"
 #include "layouts.h"
 #include "runtime/numbers.h"
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 #include "working_dir.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "layouts.h"
 #include "runtime/line_file.h"
 #include "runtime/record_file.h"
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 #include "runtime/short_text.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "runtime/numbers.h"
 #include "program/program.h"
 #include "runtime/record_file.h"
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 #include "runtime/short_text.h"
 
 namespace {

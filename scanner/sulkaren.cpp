@@ -11,7 +11,7 @@
 #include "runtime/numbers.h"
 #include "program/program.h"
 #include "runtime/record_file.h"
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 #include "runtime/short_text.h"
 
 namespace {
@@ -78,8 +78,8 @@ void ScanImagePacks() {
   // A data directory that cannot be read for want of descriptors or memory is no directory
   // without packs.
   if (found == kTooManyOpenFiles || found == kHeapOverflow) {
-    run_error(found, {kScanImagePacks, 8},
-              failure_reason("search", "DATA\\IMG????.PCD", host_reason(search.host_error)));
+    stop_on_host_error(search.host_error, HostOp::search, {kScanImagePacks, 8}, "search",
+                       "DATA\\IMG????.PCD");
   }
   if (found != 0) {
     console_write("No files found !!!");

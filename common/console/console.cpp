@@ -11,6 +11,7 @@
 #include "console/key_queue.h"
 #include "runtime/numbers.h"
 #include "runtime/signals.h"
+#include "runtime/waiting.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ enum class Mode { closed, stream, terminal };
 Mode mode = Mode::closed;
 Screen screen;
 KeyQueue keys;
-int error_output = STDERR_FILENO;
 
 constexpr std::size_t kNumberRunMax = 32;
 
@@ -30,21 +30,8 @@ std::string own_path() {
   return std::string(path, static_cast<std::size_t>(length));
 }
 
-void open_window() {
-  if (mode != Mode::closed) return;
-  if (terminal_usable() && terminal_open(own_path())) {
-    mode = Mode::terminal;
-  } else {
-    stream_open(STDIN_FILENO, STDOUT_FILENO);
-    mode = Mode::stream;
-  }
-}
-
-// Acts on a signal noted since the last console operation.
-void handle_signal() { end_run_on_noted_signal(); }
-
 void take_key(int key) {
-  if (key == 3) throw ConsoleClosed{true};  // Ctrl+C
+  if (key == 3) throw WindowClosed{true};  // Ctrl+C
   key_queue_push(keys, static_cast<unsigned char>(key));
 }
 
@@ -52,6 +39,24 @@ void take_key(int key) {
 void poll_terminal() {
   int key;
   while ((key = terminal_read_key(screen, 0)) >= 0) take_key(key);
+}
+
+// On a terminal, the file operations' reads watch its keys too: what is typed meanwhile goes
+// into the queue, and a Ctrl+C ends the run as at a console operation.
+void set_mode(Mode to) {
+  mode = to;
+  watch_keys_while_reading(mode == Mode::terminal ? KeyWatch{STDIN_FILENO, poll_terminal}
+                                                  : KeyWatch{});
+}
+
+void open_window() {
+  if (mode != Mode::closed) return;
+  if (terminal_usable() && terminal_open(own_path())) {
+    set_mode(Mode::terminal);
+  } else {
+    stream_open(STDIN_FILENO, STDOUT_FILENO);
+    set_mode(Mode::stream);
+  }
 }
 
 // Shows what the last operation changed and handles the window's events.
@@ -62,18 +67,18 @@ void show() {
     terminal_show(screen);
     poll_terminal();
   }
-  handle_signal();
+  end_run_on_noted_signal();  // one noted since the last console operation
 }
 
 // Waits until the queue holds a key.
 void wait_for_key() {
   while (keys.count == 0) {
-    handle_signal();
+    end_run_on_noted_signal();
     if (mode == Mode::stream) {
       stream_flush(screen);  // the rows show before the program waits for the operator
       int key = stream_read_byte();
-      if (key == -1) throw ConsoleClosed{false};  // the input has ended: the window is closed
-      if (key >= 0) take_key(key);
+      if (key < 0) throw WindowClosed{false};  // the input has ended: the window is closed
+      take_key(key);
     } else {
       int key = terminal_read_key(screen, -1);
       if (key >= 0) take_key(key);
@@ -144,7 +149,7 @@ bool console_key_pressed() {
   } else if (keys.count == 0) {
     int key = terminal_read_key(screen, 20);
     if (key >= 0) take_key(key);
-    handle_signal();
+    end_run_on_noted_signal();
   }
   return keys.count > 0;
 }
@@ -194,32 +199,24 @@ std::uint64_t console_read_number(Place place) {
   }
 }
 
-void console_take_typed_keys() {
-  if (mode == Mode::terminal) poll_terminal();
-}
-
-int console_key_input() { return mode == Mode::terminal ? STDIN_FILENO : -1; }
-
 const Screen& console_screen() { return screen; }
 
 void console_use_stream(int in_fd, int out_fd, int err_fd) {
   stream_open(in_fd, out_fd);
-  mode = Mode::stream;
+  set_mode(Mode::stream);
   screen_reset(screen);
   keys = KeyQueue{};
-  console_signal = 0;
-  error_output = err_fd;
+  noted_signal = 0;
+  set_error_output(err_fd);
 }
-
-int console_error_output() { return error_output; }
 
 // --- used by the program entry ----------------------------------------------------------------
 
-void console_finish_normal() { console_finish_closed(true); }
+namespace {
 
-void console_finish_closed(bool interrupted) {
+void finish(bool mark_inactive) {
   if (mode == Mode::terminal) {
-    if (interrupted) {
+    if (mark_inactive) {
       terminal_show(screen);
       terminal_wait_inactive(screen, own_path());
     }
@@ -227,17 +224,23 @@ void console_finish_closed(bool interrupted) {
   } else if (mode == Mode::stream) {
     stream_close(screen);
   }
-  mode = Mode::closed;
+  set_mode(Mode::closed);
 }
+
+}  // namespace
+
+void console_finish_inactive() { finish(true); }
+
+void console_finish_at_once() { finish(false); }
 
 void console_finish_without_memory() {
   if (mode == Mode::terminal) terminal_abandon();
-  mode = Mode::closed;
+  set_mode(Mode::closed);
 }
 
 void console_finish_error(const std::string& line1, const std::string& line2) {
   if (mode == Mode::closed && terminal_usable() && terminal_open(own_path())) {
-    mode = Mode::terminal;
+    set_mode(Mode::terminal);
   }
   if (mode == Mode::terminal) {
     terminal_show(screen);
@@ -246,5 +249,5 @@ void console_finish_error(const std::string& line1, const std::string& line2) {
   } else if (mode == Mode::stream) {
     stream_close(screen);
   }
-  mode = Mode::closed;
+  set_mode(Mode::closed);
 }

@@ -7,19 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 #include "console/screen.h"
 
 constexpr std::size_t kConsoleLineMax = 126;
 
-// Thrown out of a console operation when the window is closed (stream input ended, a hang-up,
-// SIGTERM) or Ctrl+C is typed; the program entry ends the program with exit code 255. Any other
-// signal that ends a process ends the run the same way, and the program entry then ends the
-// process by that signal.
-struct ConsoleClosed {
-  bool interrupted;  // Ctrl+C or SIGINT: the window is marked inactive first
-  int signal = 0;    // the signal that ends the process once the terminal is given back, or 0
-};
+// A console operation ends the run with WindowClosed (runtime/run_end.h) when the window is
+// closed (stream input ended, a hang-up, SIGTERM) or Ctrl+C is typed, and when another signal
+// that ends a process was noted.
 
 void console_clear();
 void console_goto(int x, int y);
@@ -45,14 +40,6 @@ bool console_key_pressed();
 // Waits for a typed character and takes it.
 char console_read_key();
 
-// Between console operations, while a file operation reads or waits: what the terminal has
-// typed goes into the key queue, and a Ctrl+C ends the run as it does at a console operation.
-// The terminal's input is looked at once in 10 ms at most; the stream has nothing to look at.
-void console_take_typed_keys();
-
-// The descriptor of the terminal's keys while the console runs on a terminal, else -1.
-int console_key_input();
-
 // The screen as it stands (for tests and the backends).
 const Screen& console_screen();
 
@@ -60,6 +47,3 @@ const Screen& console_screen();
 // descriptors (keys from in_fd, rows to out_fd, the error stop's lines to err_fd), with a blank
 // screen, an empty key queue and no signal pending.
 void console_use_stream(int in_fd, int out_fd, int err_fd);
-
-// Where the run-time error stop writes its two lines (standard error unless a test said else).
-int console_error_output();

@@ -14,7 +14,7 @@
 #include "console/private/backend.h"
 #include "console/finish.h"
 #include "program/program.h"
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class StreamConsole : public ::testing::Test {
   // Ends the console and closes the pipes.
   void Stop() {
     if (!started_) return;
-    console_finish_normal();
+    console_finish_inactive();
     for (int fd : {in_[0], out_[0], out_[1], err_[0], err_[1]}) close(fd);
     started_ = false;
   }
@@ -116,7 +116,7 @@ TEST_F(StreamConsole, LineEndsOfTheInput) {
     SCOPED_TRACE(c.name);
     Start(c.input);
     for (const std::string& line : c.lines) EXPECT_EQ(console_read_line(126), line);
-    EXPECT_THROW(console_read_line(126), ConsoleClosed);
+    EXPECT_THROW(console_read_line(126), WindowClosed);
     Stop();
   }
 }
@@ -175,8 +175,8 @@ TEST_F(StreamConsole, KeysAreInputBytesUntilTheInputEnds) {
   for (auto want : wanted) {
     try {
       want();
-      ADD_FAILURE() << "no ConsoleClosed";
-    } catch (const ConsoleClosed& closed) {
+      ADD_FAILURE() << "no WindowClosed";
+    } catch (const WindowClosed& closed) {
       EXPECT_FALSE(closed.interrupted);
     }
   }
@@ -184,7 +184,7 @@ TEST_F(StreamConsole, KeysAreInputBytesUntilTheInputEnds) {
 
 TEST_F(StreamConsole, EndOfInputInsideALine) {
   Start("12");
-  EXPECT_THROW(console_read_number(Place{1, 1}), ConsoleClosed);
+  EXPECT_THROW(console_read_number(Place{1, 1}), WindowClosed);
 }
 
 TEST_F(StreamConsole, RowsAreWrittenAsTheyLeave) {
@@ -209,7 +209,7 @@ TEST_F(StreamConsole, RowsAreWrittenAsTheyLeave) {
   console_write_char('!', 2);
   console_goto(0, 99);
   console_write("bottom");
-  console_finish_normal();  // the end of the program writes what is still on the screen
+  console_finish_inactive();  // the end of the program writes what is still on the screen
   EXPECT_EQ(Output(), rows + std::string(80, 'w') + "\n\n\n    " + "  -12 !" +
                           std::string(21, '\n') + "bottom\n");
 }
@@ -238,7 +238,7 @@ TEST_F(StreamConsole, RowsGoOutInLargePieces) {
   EXPECT_EQ(Output(), row + "\n" + row + "\n");  // the two rows that left, before the wait
   std::string screen_rows;
   for (int i = 0; i < 22; ++i) screen_rows += row + "\n";
-  console_finish_normal();  // and the end, the rows still on the screen
+  console_finish_inactive();  // and the end, the rows still on the screen
   EXPECT_EQ(Output(), screen_rows + "one more\nand one\n");
 }
 

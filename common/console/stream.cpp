@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "console/private/backend.h"
 #include "runtime/waiting.h"
@@ -40,12 +39,7 @@ void stream_flush(Screen& screen) {
 int stream_read_byte() {
   while (true) {
     if (pending_pos == pending_len) {
-      if (wait_for_input(input, -1) == Woken::signal) return -2;
-      ssize_t got = read(input, pending, sizeof pending);
-      if (got < 0 && errno == EINTR) return -2;
-      // An input that another program left non-blocking has nothing yet: it is waited on, not
-      // taken as ended.
-      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+      ssize_t got = read_waiting(input, pending, sizeof pending, true);
       if (got <= 0) return -1;
       pending_pos = 0;
       pending_len = static_cast<int>(got);

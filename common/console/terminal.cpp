@@ -358,7 +358,7 @@ bool input_hung_up() {
 // The next input of the terminal, a byte or a curses key code, before the deadline (none: as
 // long as it takes); ERR when none came, or a signal is noted. A hang-up counts as SIGHUP.
 int next_input(const Clock::time_point* deadline) {
-  while (console_signal == 0) {
+  while (noted_signal == 0) {
     int slice = kWaitSliceMs;
     if (deadline) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
@@ -368,7 +368,7 @@ int next_input(const Clock::time_point* deadline) {
     int c = wgetch(term.pad);
     if (c != ERR) return c;
     if (deadline && Clock::now() >= *deadline) break;
-    if (input_hung_up()) console_signal = SIGHUP;
+    if (input_hung_up()) noted_signal = SIGHUP;
   }
   return ERR;
 }

@@ -7,8 +7,8 @@
 #include <exception>
 #include <new>
 
-#include "console/console.h"
 #include "console/finish.h"
+#include "runtime/run_end.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void stop_out_of_memory() {
   static const char text[] =
       "Runtime error 203 at 0000:0002.\n"
       "out of memory: the host gave the program no more, not even for the error stop\n";
-  ssize_t ignored = write(console_error_output(), text, sizeof text - 1);
+  ssize_t ignored = write(error_output(), text, sizeof text - 1);
   (void)ignored;
   _exit(kHeapOverflow);
 }

@@ -2,7 +2,7 @@
 // time's heap-overflow number 203, on a reserve set aside for the stop.
 #pragma once
 
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 
 // Where the error stop says that memory ran out: the run time's own check.
 constexpr Place kOutOfMemory{0x0000, 0x0002};

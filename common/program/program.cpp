@@ -8,23 +8,21 @@
 #include "console/console.h"
 #include "console/finish.h"
 #include "program/out_of_memory.h"
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 #include "runtime/signals.h"
 #include "program/standard_descriptors.h"
 #include "runtime/waiting.h"
 
 namespace {
 
-struct ProgramEnd {};
-
 void write_error_lines(const std::string& line1, const std::string& line2) {
-  write_standard(console_error_output(), line1 + "\n" + line2 + "\n");
+  write_standard(error_output(), line1 + "\n" + line2 + "\n");
 }
 
 // The exit code of the run's end, or the end of the process by a signal noted meanwhile (one
 // that does not close the window, such as SIGQUIT at the inactive mark).
 int ended(int exit_code) {
-  end_process_by_signal(console_signal);
+  end_process_by_signal(noted_signal);
   return exit_code;
 }
 
@@ -34,15 +32,13 @@ int error_stop(int number, Place place, const std::string& reason) {
   std::string line2 = visible_text(reason);
   try {
     console_finish_error(line1, line2);
-  } catch (const ConsoleClosed&) {
+  } catch (const WindowClosed&) {
   }
   write_error_lines(line1, line2);
   return ended(number);
 }
 
 }  // namespace
-
-void end_program() { throw ProgramEnd{}; }
 
 int program_main(int argc, char** argv, const ProgramAbout& about, int (*run)()) {
   open_standard_descriptors();
@@ -57,9 +53,9 @@ int run_program(void (*steps)()) {
   try {
     try {
       steps();
-    } catch (const ProgramEnd&) {
+    } catch (const NormalEnd&) {
     }
-    console_finish_normal();
+    console_finish_inactive();
     return ended(0);
   } catch (const RunErrorStop& stop) {
     return error_stop(stop.number, stop.place, stop.reason);
@@ -67,13 +63,17 @@ int run_program(void (*steps)()) {
     // The reserve has been given back for this.
     return error_stop(kHeapOverflow, kOutOfMemory,
                       "out of memory: the host gave the program no more than it had");
-  } catch (const ConsoleClosed& closed) {
+  } catch (const WindowClosed& closed) {
     try {
-      console_finish_closed(closed.interrupted);
-    } catch (const ConsoleClosed&) {
+      if (closed.interrupted) {
+        console_finish_inactive();
+      } else {
+        console_finish_at_once();
+      }
+    } catch (const WindowClosed&) {
     }
     // The terminal is given back before the process ends by the signal that ended the run.
     end_process_by_signal(closed.signal);
-    return ended(255);
+    return ended(kWindowClosedExit);
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "program/arguments.h"
+#include "runtime/run_end.h"  // end_program, for a program's steps
 
 // A program's whole main(): makes sure standard input, output and error are open (on /dev/null
 // when closed), then answers its command line (arguments.h), before the console or
@@ -13,6 +14,3 @@ int program_main(int argc, char** argv, const ProgramAbout& about, int (*run)())
 // marked inactive, was closed), the error number after a run-time error stop, 255 when the
 // window was closed or Ctrl+C typed.
 int run_program(void (*steps)());
-
-// Ends the program normally from inside a step, as if its steps had run to their end.
-[[noreturn]] void end_program();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "runtime/host_errors.h"
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 
 namespace {
 

@@ -52,7 +52,7 @@ std::string find_component(const std::string& dir, const std::string& component,
   }
   std::string best;
   while (dirent* e = readdir(d)) {
-    if (console_signal != 0) break;  // acted on once the directory is closed
+    if (noted_signal != 0) break;  // acted on once the directory is closed
     std::string_view entry = e->d_name;
     if (same_ignoring_case(entry, component) && (best.empty() || entry < best)) {
       best = entry;
@@ -217,7 +217,7 @@ int find_first(std::string_view pattern, int attributes, DirSearch& search) {
 }
 
 int find_next(DirSearch& search) {
-  if (search.dir == nullptr) return 18;
+  if (search.dir == nullptr) return kNoMoreFiles;
   while (dirent* e = readdir(search.dir)) {
     end_run_on_noted_signal();  // a huge directory is still ended by a signal
     if (entry_wanted(search, e)) {
@@ -227,7 +227,7 @@ int find_next(DirSearch& search) {
     }
   }
   find_close(search);
-  return 18;
+  return kNoMoreFiles;
 }
 
 void find_close(DirSearch& search) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 
 // A program's name for a file, as the host will find it.
 struct HostName {

@@ -62,7 +62,7 @@ void check_opened(int fd, Access access, const char* what, const std::string& na
   if (fstat(fd, &st) != 0) {
     int e = errno;
     close(fd);
-    fail(dos_error_of(e, HostOp::open), what, name, host_reason(e), place);
+    stop_on_host_error(e, HostOp::open, place, what, name);
   }
   if (S_ISDIR(st.st_mode)) {
     close(fd);
@@ -78,8 +78,8 @@ void check_opened(int fd, Access access, const char* what, const std::string& na
 HostName found_or_fail(const std::string& name, const char* what, Place place) {
   HostName host = find_host_name(name);
   if (host.error != 0) {
-    fail(dos_error_of(host.error, HostOp::open), what, name,
-         "a directory on the way could not be read: " + host_reason(host.error), place);
+    stop_on_host_error(host.error, HostOp::open, place, what, name,
+                       "a directory on the way could not be read: ");
   }
   if (host.parent_missing) {
     fail(kPathNotFound, what, name, "its directory does not exist", place);
@@ -106,10 +106,7 @@ int open_existing(const std::string& name, Access access, Place place) {
     if (!host.exists) fail(kFileNotFound, what, name, "the file does not exist", place);
     fd = open_host(host.path, open_flags(access));
   }
-  if (fd < 0) {
-    int e = errno;
-    fail(dos_error_of(e, HostOp::open), what, name, host_reason(e), place);
-  }
+  if (fd < 0) stop_on_host_error(errno, HostOp::open, place, what, name);
   check_opened(fd, access, what, name, place);
   return fd;
 }
@@ -128,10 +125,7 @@ int open_or_create(const std::string& name, Access access, Place place) {
     int flags = open_flags(access) | (host.exists ? 0 : O_CREAT | O_EXCL);
     fd = open_host(host.path, flags, 0666);
   }
-  if (fd < 0) {
-    int e = errno;
-    fail(dos_error_of(e, HostOp::create), what, name, host_reason(e), place);
-  }
+  if (fd < 0) stop_on_host_error(errno, HostOp::create, place, what, name);
   check_opened(fd, Access::write, what, name, place);
   return fd;
 }
@@ -149,7 +143,7 @@ int create_anew(const std::string& name, Access access, Place place) {
   if (ftruncate(fd, 0) != 0) {
     int e = errno;
     close(fd);
-    fail(dos_error_of(e, HostOp::create), what, name, host_reason(e), place);
+    stop_on_host_error(e, HostOp::create, place, what, name);
   }
   return fd;
 }
@@ -163,10 +157,9 @@ void write_whole(int fd, const char* data, std::size_t count, const std::string&
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       int e = put < 0 ? errno : ENOSPC;
-      run_error(dos_error_of(e, HostOp::write), place,
-                failure_reason("write", name,
-                               std::to_string(done) + " of " + std::to_string(count) +
-                                   " bytes written: " + host_reason(e)));
+      stop_on_host_error(e, HostOp::write, place, "write", name,
+                         std::to_string(done) + " of " + std::to_string(count) +
+                             " bytes written: ");
     }
     done += static_cast<std::size_t>(put);
   }
@@ -174,10 +167,9 @@ void write_whole(int fd, const char* data, std::size_t count, const std::string&
 
 void close_file(int fd, const std::string& name, Place place) {
   if (close(fd) == 0) return;
-  int e = errno;
-  if (e == EINTR) {
+  if (errno == EINTR) {
     end_run_on_noted_signal();
     return;
   }
-  run_error(dos_error_of(e, HostOp::close), place, failure_reason("close", name, host_reason(e)));
+  stop_on_host_error(errno, HostOp::close, place, "close", name);
 }

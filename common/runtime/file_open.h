@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 
 enum class Access { read, write, read_write };
 

@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 
 int dos_error_of(int host_errno, HostOp op) {
   switch (host_errno) {
     case ENOENT:
-      return op == HostOp::search ? 18 : kFileNotFound;
+      return op == HostOp::search ? kNoMoreFiles : kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
@@ -45,4 +45,10 @@ std::string host_reason(int host_errno) { return std::strerror(host_errno); }
 
 std::string failure_reason(const char* operation, const std::string& name, const std::string& why) {
   return std::string("could not ") + operation + " " + name + ": " + why;
+}
+
+void stop_on_host_error(int host_errno, HostOp op, Place place, const char* operation,
+                        const std::string& name, const std::string& detail) {
+  run_error(dos_error_of(host_errno, op), place,
+            failure_reason(operation, name, detail + host_reason(host_errno)));
 }

@@ -28,8 +28,8 @@ constexpr int kSysOpenat = 257;
 
 // How an operation run in a child process ended.
 constexpr int kReturned = 0;
-constexpr int kClosed = 250;       // ConsoleClosed, not interrupted (a hang-up, SIGTERM)
-constexpr int kInterrupted = 251;  // ConsoleClosed after SIGINT
+constexpr int kClosed = 250;       // WindowClosed, not interrupted (a hang-up, SIGTERM)
+constexpr int kInterrupted = 251;  // WindowClosed after SIGINT
 constexpr int kHung = -1;          // still waiting when the test gave up
 
 void ignore_signal(int) {}
@@ -87,7 +87,7 @@ class InterruptedCallTest : public WorkingDirTest {
       int code = kReturned;
       try {
         operation();
-      } catch (const ConsoleClosed& closed) {
+      } catch (const WindowClosed& closed) {
         code = closed.interrupted ? kInterrupted : kClosed;
       } catch (const RunErrorStop& stop) {
         code = stop.number;
@@ -201,7 +201,7 @@ TEST_F(InterruptedCallTest, SignalNotedBeforeAReadEndsItAtOnce) {
          LineFile file;
          line_bind(file, "FIFO");
          line_open_read(file, kHere);
-         console_signal = SIGTERM;
+         noted_signal = SIGTERM;
          line_read(file, 255, kHere);
        }},
       {"record file",
@@ -210,13 +210,13 @@ TEST_F(InterruptedCallTest, SignalNotedBeforeAReadEndsItAtOnce) {
          record_bind(file, "FIFO");
          record_open(file, kHere);
          char byte;
-         console_signal = SIGTERM;
+         noted_signal = SIGTERM;
          record_read(file, &byte, 1, kHere);
        }},
       {"key on the stream",
        [writer] {
          console_use_stream(writer, STDOUT_FILENO, STDERR_FILENO);
-         console_signal = SIGTERM;
+         noted_signal = SIGTERM;
          console_read_key();
        }},
   };
@@ -228,7 +228,7 @@ TEST_F(InterruptedCallTest, SignalNotedBeforeAReadEndsItAtOnce) {
       int code = kReturned;
       try {
         operation();
-      } catch (const ConsoleClosed& closed) {
+      } catch (const WindowClosed& closed) {
         code = closed.interrupted ? kInterrupted : kClosed;
       }
       _exit(code);

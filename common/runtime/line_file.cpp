@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kFileNotOpenForInput = 104;
-constexpr int kFileNotOpenForOutput = 105;
-
 void require(const LineFile& file, bool writing, Place place) {
   if (file.fd >= 0 && file.writing == writing) return;
   run_error(writing ? kFileNotOpenForOutput : kFileNotOpenForInput, place,
@@ -41,11 +38,7 @@ int peek_byte(LineFile& file, Place place) {
   // A line file may be a FIFO or a device: every read waits for input as a key read does, and a
   // line that never ends is still ended by a signal at its next read.
   ssize_t got = read_waiting(file.fd, file.in, kLineInputBuffer, true);
-  if (got < 0) {
-    int e = errno;
-    run_error(dos_error_of(e, HostOp::read), place,
-              failure_reason("read", file.name, host_reason(e)));
-  }
+  if (got < 0) stop_on_host_error(errno, HostOp::read, place, "read", file.name);
   file.in_pos = 0;
   file.in_len = static_cast<std::size_t>(got);
   if (got == 0) return -1;

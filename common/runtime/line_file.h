@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 
 constexpr std::size_t kLineOutputBuffer = 128;
 constexpr std::size_t kLineInputBuffer = 4096;

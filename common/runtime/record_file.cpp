@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kFileNotOpen = 103;
-
 void require_open(const RecordFile& file, const char* what, Place place) {
   if (file.fd < 0) run_error(kFileNotOpen, place, failure_reason(what, file.name, "it is not open"));
 }
@@ -52,9 +50,7 @@ void record_truncate(RecordFile& file, Place place) {
   require_open(file, "empty", place);
   hold_for_writing(file.fd);
   if (ftruncate(file.fd, 0) != 0 || lseek(file.fd, 0, SEEK_SET) < 0) {
-    int e = errno;
-    run_error(dos_error_of(e, HostOp::create), place,
-              failure_reason("empty", file.name, host_reason(e)));
+    stop_on_host_error(errno, HostOp::create, place, "empty", file.name);
   }
   file.positioned = true;
 }
@@ -63,9 +59,8 @@ void record_seek(RecordFile& file, std::int64_t offset, Place place) {
   require_open(file, "position", place);
   if (offset < 0 || lseek(file.fd, offset, SEEK_SET) < 0) {
     int e = offset < 0 ? EINVAL : errno;
-    run_error(dos_error_of(e, HostOp::seek), place,
-              failure_reason("position", file.name,
-                             "offset " + std::to_string(offset) + ": " + host_reason(e)));
+    stop_on_host_error(e, HostOp::seek, place, "position", file.name,
+                       "offset " + std::to_string(offset) + ": ");
   }
   file.positioned = true;
 }
@@ -78,11 +73,7 @@ void record_read(RecordFile& file, void* buffer, std::size_t count, Place place)
     // positioned one is neither); asking the host whether it is would cost each pack a call.
     ssize_t got =
         read_waiting(file.fd, static_cast<char*>(buffer) + done, count - done, !file.positioned);
-    if (got < 0) {
-      int e = errno;
-      run_error(dos_error_of(e, HostOp::read), place,
-                failure_reason("read", file.name, host_reason(e)));
-    }
+    if (got < 0) stop_on_host_error(errno, HostOp::read, place, "read", file.name);
     if (got == 0) {
       run_error(kShortRead, place,
                 failure_reason("read", file.name,

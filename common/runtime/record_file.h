@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 
 struct RecordFile {
   std::string name;  // as the program names it, for its error reports

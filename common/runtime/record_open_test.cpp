@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/record_file.h"
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 #include "test_support.h"
 #include "runtime/working_dir_test.h"
 

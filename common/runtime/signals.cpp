@@ -1,9 +1,9 @@
 // Signals that end a run.
 #include "runtime/signals.h"
 
-#include "console/console.h"
+#include "runtime/run_end.h"
 
-volatile std::sig_atomic_t console_signal = 0;
+volatile std::sig_atomic_t noted_signal = 0;
 
 namespace {
 
@@ -14,7 +14,7 @@ const int kOtherEndingSignals[] = {SIGQUIT, SIGUSR1,  SIGUSR2, SIGALRM, SIGVTALR
 
 sigset_t noted;
 
-void note_signal(int signo) { console_signal = signo; }
+void note_signal(int signo) { noted_signal = signo; }
 
 // Installs the handler that notes signo; returns what the signal had before.
 struct sigaction note_with_handler(int signo) {
@@ -41,10 +41,10 @@ void note_unless_ignored(int signo) {
 }  // namespace
 
 void end_run_on_noted_signal() {
-  int signo = console_signal;
+  int signo = noted_signal;
   if (signo == 0) return;
-  console_signal = 0;
-  throw ConsoleClosed{signo == SIGINT, signal_closes_window(signo) ? 0 : signo};
+  noted_signal = 0;
+  throw WindowClosed{signo == SIGINT, signal_closes_window(signo) ? 0 : signo};
 }
 
 bool signal_closes_window(int signo) {

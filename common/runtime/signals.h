@@ -5,9 +5,9 @@
 #include <csignal>
 
 // The last signal noted, 0 when none (or it has been acted on).
-extern volatile std::sig_atomic_t console_signal;
+extern volatile std::sig_atomic_t noted_signal;
 
-// Ends the run (ConsoleClosed) when a signal has been noted, as the console does at its next
+// Ends the run (WindowClosed) when a signal has been noted, as the console does at its next
 // operation; returns when none has. Called before every host call that may wait or go on long,
 // and after one that a signal interrupted (EINTR).
 void end_run_on_noted_signal();

@@ -8,10 +8,11 @@
 #include <csignal>
 #include <ctime>
 
-#include "console/console.h"
 #include "runtime/signals.h"
 
 namespace {
+
+KeyWatch keys;
 
 // ppoll with the signal mask of before: a noted signal that was held back ends it at once.
 Woken sleep_until_input(int fd, int timeout_ms, int watched, const sigset_t& before) {
@@ -22,7 +23,7 @@ Woken sleep_until_input(int fd, int timeout_ms, int watched, const sigset_t& bef
   if (ready == 0) return Woken::timeout;
   if (fds[0].revents != 0) return Woken::input;
   if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    console_signal = SIGHUP;  // no key can come any more: the window is closed
+    noted_signal = SIGHUP;  // no key can come any more: the window is closed
     return Woken::signal;
   }
   return Woken::watched;
@@ -34,17 +35,17 @@ Woken wait_for_input(int fd, int timeout_ms, int watched) {
   sigset_t before;
   sigprocmask(SIG_BLOCK, &noted_signals(), &before);
   Woken woken =
-      console_signal != 0 ? Woken::signal : sleep_until_input(fd, timeout_ms, watched, before);
+      noted_signal != 0 ? Woken::signal : sleep_until_input(fd, timeout_ms, watched, before);
   sigprocmask(SIG_SETMASK, &before, nullptr);
   return woken;
 }
 
 ssize_t read_waiting(int fd, void* buffer, std::size_t count, bool may_wait) {
   while (true) {
-    console_take_typed_keys();
+    if (keys.take_typed != nullptr) keys.take_typed();
     end_run_on_noted_signal();
     if (may_wait) {
-      Woken woken = wait_for_input(fd, -1, console_key_input());
+      Woken woken = wait_for_input(fd, -1, keys.fd);
       if (woken != Woken::input) continue;  // a signal, or keys: looked at above
     }
     ssize_t got = read(fd, buffer, count);
@@ -54,7 +55,9 @@ ssize_t read_waiting(int fd, void* buffer, std::size_t count, bool may_wait) {
   }
 }
 
-bool write_standard(int fd, std::string_view text) {
+void watch_keys_while_reading(KeyWatch watch) { keys = watch; }
+
+int write_standard(int fd, std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
     ssize_t put = write(fd, text.data() + done, text.size() - done);
@@ -64,8 +67,8 @@ bool write_standard(int fd, std::string_view text) {
       poll(&room, 1, -1);
       continue;
     }
-    if (put <= 0) return false;
+    if (put <= 0) return put < 0 ? errno : EIO;
     done += static_cast<std::size_t>(put);
   }
-  return true;
+  return 0;
 }

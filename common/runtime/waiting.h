@@ -21,12 +21,23 @@ enum class Woken {
 // in between wakes it at once. A watched terminal that has hung up counts as SIGHUP.
 Woken wait_for_input(int fd, int timeout_ms, int watched = -1);
 
-// One read of a file operation: before it, a noted signal or a Ctrl+C typed at the terminal ends
-// the run; when the descriptor may have to wait for input (may_wait: a FIFO, a device), it is
-// waited on first, the terminal's keys watched meanwhile. An interrupted read, or one that finds
-// nothing yet, is tried again. Returns what read() returned otherwise.
+// The terminal's keys, while the console runs on a terminal: every read watches them, and what
+// is typed meanwhile goes into the console's key queue (a Ctrl+C then ends the run as it does at
+// a console operation). The console sets them when it takes a terminal over, and clears them.
+struct KeyWatch {
+  int fd = -1;                   // the terminal's keys; -1: none
+  void (*take_typed)() = nullptr;  // takes what has been typed, without waiting
+};
+void watch_keys_while_reading(KeyWatch watch);
+
+// One read, the one read loop of the run time: before it, a noted signal or a Ctrl+C typed at
+// the terminal ends the run; when the descriptor may have to wait for input (may_wait: a FIFO, a
+// device, the stream console's keys), it is waited on first, the terminal's keys watched
+// meanwhile. An interrupted read, or one that finds nothing yet, is tried again. Returns what
+// read() returned otherwise.
 ssize_t read_waiting(int fd, void* buffer, std::size_t count, bool may_wait);
 
-// Writes all of text to standard output or error: waits for room when the descriptor was left
-// non-blocking, goes on after a signal. False when nobody reads it any more.
-bool write_standard(int fd, std::string_view text);
+// Writes all of text to a descriptor that is no data file (standard output or error): waits for
+// room when it was left non-blocking, goes on after a signal. 0 when all was written, else the
+// host's errno (EIO when the descriptor took nothing).
+int write_standard(int fd, std::string_view text);

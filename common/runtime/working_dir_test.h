@@ -7,7 +7,7 @@
 #include <climits>
 #include <string>
 
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 #include "test_support.h"
 
 // The error number that the call stops with, 0 when it does not stop.

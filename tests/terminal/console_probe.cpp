@@ -2,7 +2,7 @@
 // every key it reads, until q (a normal end) or e (the run-time error stop).
 #include "console/console.h"
 #include "program/program.h"
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 
 namespace {
 

@@ -23,7 +23,8 @@ void stream_show(Screen& screen);
 void stream_flush(Screen& screen);
 
 // The next key byte of standard input: a line feed, or carriage return and line feed, is one
-// Enter (13). -1 when the input has ended, -2 when a signal interrupted the wait.
+// Enter (13). -1 when the input has ended. A noted signal ends the run (WindowClosed) while it
+// waits.
 int stream_read_byte();
 
 // Writes the departed rows and then the rows still on the screen, down to the last non-blank.

@@ -1,5 +1,5 @@
 // The run-time error stop: its first line, and the error numbers that host errors become.
-#include "runtime/run_error.h"
+#include "runtime/run_end.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,22 @@
-// The run-time error stop.
-#include "runtime/run_error.h"
+// How a run ends before its steps are done.
+#include "runtime/run_end.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <utility>
 
+namespace {
+
+int error_fd = STDERR_FILENO;
+
+}  // namespace
+
 void run_error(int number, Place place, std::string reason) {
   throw RunErrorStop{number, place, std::move(reason)};
 }
+
+void end_program() { throw NormalEnd{}; }
 
 std::string visible_text(std::string_view text) {
   static const char hex[] = "0123456789ABCDEF";
@@ -28,3 +38,7 @@ std::string run_error_line(int number, Place place) {
                 place.check);
   return text;
 }
+
+int error_output() { return error_fd; }
+
+void set_error_output(int fd) { error_fd = fd; }
