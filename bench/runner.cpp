@@ -24,6 +24,7 @@
 #include "measured.h"
 #include "report.h"
 #include "spawn.h"
+#include "support/files.h"
 #include "syscalls.h"
 #include "terminal_run.h"
 #include "work_dirs.h"
@@ -106,13 +107,6 @@ std::vector<Pair> make_pairs(const WorkDirs& dirs) {
 
 // --- running ----------------------------------------------------------------------------------
 
-std::string read_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // Runs the command, through the launcher when measured, and ends the runner if it fails; then
 // has the file system write back what the run left dirty.
 Outcome run_checked(const Command& command, bool measured = false) {
@@ -135,12 +129,12 @@ void check_floors(const std::vector<Pair>& pairs) {
     run_checked(pair.program.command);
     std::vector<std::string> written;
     for (const std::string& file : pair.outputs) {
-      written.push_back(read_bytes(pair.program.command.cwd / file));
+      written.push_back(read_file(pair.program.command.cwd / file));
     }
     run_checked(pair.reference.command);
     for (const Contender& c : pair.beside) run_checked(c.command);
     for (std::size_t i = 0; i < pair.outputs.size(); ++i) {
-      if (read_bytes(pair.reference.command.cwd / pair.outputs[i]) != written[i]) {
+      if (read_file(pair.reference.command.cwd / pair.outputs[i]) != written[i]) {
         bench_fail(pair.name + ": the floor writes " + pair.outputs[i] +
                    " otherwise than the program");
       }

@@ -19,7 +19,8 @@ struct Outcome {
   std::string err;     // its standard error, likewise
 };
 
-// Runs the command and waits for its end.
+// Runs the command and waits for its end, through the one process spawner of the test support
+// library.
 Outcome run_command(const Command& command);
 
 // Runs the command through bench_launch, which times it and takes its peak memory without the
@@ -29,9 +30,6 @@ Outcome run_measured(const Command& command);
 // Runs the command and gives its standard output; an exit code other than 0 ends the runner
 // with a message, unless may_fail.
 std::string command_output(const Command& command, bool may_fail = false);
-
-// The path of a program found in PATH, empty when there is none.
-std::string find_program(const std::string& name);
 
 // Ends the runner with a message (exit code 2: the benchmark could not be run).
 [[noreturn]] void bench_fail(const std::string& message);

@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "support/process.h"
+
 namespace {
 
 // A path whose last component is an image pack's name: IMG, four or five digits, .PCD.

@@ -10,12 +10,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "spawn.h"
+#include "support/files.h"
+#include "support/tmux.h"
 
 namespace fs = std::filesystem;
 
@@ -27,28 +28,15 @@ constexpr auto kPoll = std::chrono::milliseconds(2);
 constexpr auto kDeadline = std::chrono::seconds(120);
 const char* const kReady = "[bench ready]";
 
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The text as one word of the shell.
-std::string quoted(const std::string& text) {
-  std::string word = "'";
-  for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return word + "'";
-}
-
-std::string tmux_path() {
-  return find_program("tmux");
-}
-
-std::string tmux(const fs::path& socket, std::vector<std::string> args, bool may_fail = false) {
-  std::vector<std::string> argv = {tmux_path(), "-S", socket.string(), "-f", "/dev/null"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return command_output({argv, {}, {}}, may_fail);
+// A tmux command that must not fail: the runner ends if it does.
+std::string tmux(const TmuxServer& server, const std::vector<std::string>& args,
+                 bool may_fail = false) {
+  TmuxServer::Result result = server.run(args);
+  if (result.status != 0 && !may_fail) {
+    bench_fail("tmux " + args.front() + " ended with " + std::to_string(result.status) + ": " +
+               result.err);
+  }
+  return result.out;
 }
 
 // Waits until ready() holds; the runner fails after the deadline.
@@ -63,7 +51,7 @@ void wait_until(Ready ready, const std::string& what) {
 
 // The time of the first title change whose title holds text, in ns; -1 if none yet.
 long long stamp_of(const fs::path& stamps, const std::string& text) {
-  std::istringstream lines(read_text(stamps));
+  std::istringstream lines(read_file(stamps));
   std::string line;
   while (std::getline(lines, line)) {
     if (line.find(text) != std::string::npos) return std::atoll(line.c_str());
@@ -74,68 +62,38 @@ long long stamp_of(const fs::path& stamps, const std::string& text) {
 }  // namespace
 
 bool terminal_available() {
-  return !tmux_path().empty();
+  return TmuxServer::available();
 }
 
 double time_on_terminal(const std::string& program, const fs::path& cwd, const std::string& keys,
                         const fs::path& scratch) {
   fs::remove_all(scratch);
   fs::create_directories(scratch);
-  fs::path socket = scratch / "sock", start = scratch / "start", stamps = scratch / "stamps",
-           rc = scratch / "rc";
-  std::string shell = "stty raw -echo; printf '%s\\r\\n' " + quoted(kReady) + "; " +
-                      quoted(tmux_path()) + " -S " + quoted(socket.string()) +
-                      " wait-for go; date +%s%N >" + quoted(start.string()) + "; " +
-                      quoted(program) + "; echo $? >" + quoted(rc.string());
+  TmuxServer server(scratch / "sock");
+  fs::path start = scratch / "start", stamps = scratch / "stamps", rc = scratch / "rc";
+  std::string shell = "stty raw -echo; printf '%s\\r\\n' " + shell_quoted(kReady) +
+                      "; tmux -S " + shell_quoted(server.socket().string()) + " wait-for go; " +
+                      "date +%s%N >" + shell_quoted(start.string()) + "; " + shell_quoted(program) +
+                      "; echo $? >" + shell_quoted(rc.string());
   std::string hook = "run-shell 'echo $(date +%s%N) \"#{pane_title}\" >>" + stamps.string() + "'";
-  tmux(socket, {"start-server",
-                ";",
-                "set",
-                "-g",
-                "status",
-                "off",
-                ";",
-                "set",
-                "-g",
-                "remain-on-exit",
-                "on",
-                ";",
-                "set",
-                "-g",
-                "default-shell",
-                "/bin/sh",
-                ";",
-                "new-session",
-                "-d",
-                "-s",
-                "t",
-                "-x",
-                "80",
-                "-y",
-                "25",
-                "-c",
-                cwd.string(),
-                shell,
-                ";",
-                "set-hook",
-                "-g",
-                "pane-title-changed",
-                hook});
+  TmuxServer::Result started =
+      server.start(80, 25, cwd, shell, {{"set-hook", "-g", "pane-title-changed", hook}});
+  if (started.status != 0) bench_fail("tmux did not start: " + started.err);
   wait_until(
       [&] {
-        return tmux(socket, {"capture-pane", "-p", "-t", "t"}).find(kReady) != std::string::npos;
+        return server.capture().find(kReady) != std::string::npos;
       },
       "the shell to be ready");
-  tmux(socket, {"send-keys", "-t", "t", keys});
-  tmux(socket, {"wait-for", "-S", "go"});
+  tmux(server, {"send-keys", "-t", "t", keys});
+  tmux(server, {"wait-for", "-S", "go"});
   wait_until([&] { return stamp_of(stamps, "(Inactive") >= 0; }, "the inactive mark");
   long long end = stamp_of(stamps, "(Inactive");
-  long long begin = std::atoll(read_text(start).c_str());
-  tmux(socket, {"send-keys", "-t", "t", "q"});
-  wait_until([&] { return !read_text(rc).empty(); }, "the program to end");
-  tmux(socket, {"kill-server"}, true);
-  if (std::atoi(read_text(rc).c_str()) != 0) {
-    bench_fail(program + " on the terminal ended with " + read_text(rc));
+  long long begin = std::atoll(read_file(start).c_str());
+  tmux(server, {"send-keys", "-t", "t", "q"});
+  wait_until([&] { return !read_file(rc).empty(); }, "the program to end");
+  tmux(server, {"kill-server"}, true);
+  if (std::atoi(read_file(rc).c_str()) != 0) {
+    bench_fail(program + " on the terminal ended with " + read_file(rc));
   }
   return static_cast<double>(end - begin) / 1e9;
 }

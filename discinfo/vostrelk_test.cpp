@@ -11,7 +11,8 @@
 
 #include "runtime/clock.h"
 #include "console/console.h"
-#include "test_support.h"
+#include "support/files.h"
+#include "support/process.h"
 
 namespace {
 

@@ -1,14 +1,11 @@
 // What every fuzz target shares.
 #include "fuzz_support.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -91,74 +88,4 @@ const std::string& fuzz_dir() {
   static const bool removed_at_exit = std::atexit(remove_fuzz_dir) == 0;
   (void)removed_at_exit;
   return dir;
-}
-
-void fresh_dir(const std::string& path) {
-  std::filesystem::remove_all(path);
-  std::filesystem::create_directories(path);
-}
-
-void write_file(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) fuzz_fail(__FILE__, __LINE__, "could not write " + path);
-}
-
-std::string read_file(const std::string& path, bool* exists) {
-  std::ifstream in(path, std::ios::binary);
-  if (exists != nullptr) *exists = static_cast<bool>(in);
-  if (!in) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-FuzzerHandlers::FuzzerHandlers()
-    : new_handler_(std::get_new_handler()), terminate_(std::get_terminate()) {
-  for (int signo = 1; signo < NSIG; ++signo) sigaction(signo, nullptr, &saved_[signo]);
-  // Ignored while the run lasts, so that the run leaves them so (as a program started with them
-  // ignored does): the fuzzer's timer comes to any of its threads, and would end the run.
-  struct sigaction ignore = {};
-  ignore.sa_handler = SIG_IGN;
-  for (int signo : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
-                    SIGSTKFLT}) {
-    sigaction(signo, &ignore, nullptr);
-  }
-  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) sigaction(signo, &ignore, nullptr);
-}
-
-FuzzerHandlers::~FuzzerHandlers() {
-  for (int signo = 1; signo < NSIG; ++signo) sigaction(signo, &saved_[signo], nullptr);
-  std::set_new_handler(new_handler_);
-  std::set_terminate(terminate_);
-}
-
-InDirectory::InDirectory(const std::string& path) {
-  std::vector<char> old(4096);
-  if (getcwd(old.data(), old.size()) == nullptr || chdir(path.c_str()) != 0) {
-    fuzz_fail(__FILE__, __LINE__, "could not change to " + path);
-  }
-  old_ = old.data();
-}
-
-InDirectory::~InDirectory() {
-  if (chdir(old_.c_str()) != 0) fuzz_fail(__FILE__, __LINE__, "could not change back to " + old_);
-}
-
-std::set<int> open_descriptors() {
-  std::set<int> fds;
-  DIR* dir = opendir("/proc/self/fd");
-  if (dir == nullptr) return fds;
-  int own = dirfd(dir);
-  while (dirent* e = readdir(dir)) {
-    if (e->d_name[0] == '.') continue;
-    int fd = std::atoi(e->d_name);
-    if (fd != own) fds.insert(fd);
-  }
-  closedir(dir);
-  return fds;
-}
-
-void close_descriptors_opened_since(const std::set<int>& before) {
-  for (int fd : open_descriptors()) {
-    if (before.count(fd) == 0) close(fd);
-  }
 }

@@ -123,7 +123,7 @@ std::size_t length_through(std::size_t start, std::size_t last, std::size_t stop
   return kHeaderSize + (last - 1) * kBlockSize + (last == stop ? kLastBlockSize : kBlockSize);
 }
 
-void check_run(const Dialogue& d, int path_choice, std::size_t header_size, const ProgramRun& run,
+void check_run(const Dialogue& d, int path_choice, std::size_t header_size, const InProcessRun& run,
                const std::string& earlier, const std::string& after) {
   std::string code = "exit code " + std::to_string(run.exit_code);
   if (d.end != Dialogue::enter) {
@@ -204,7 +204,7 @@ void check_run(const Dialogue& d, int path_choice, std::size_t header_size, cons
     // so the closing rows start with their texts, whatever followed on them.
     std::size_t count = s <= t ? t - s + 1 : 1;
     std::string count_line = std::to_string(count) + " files transfered !";
-    std::vector<std::string> lines = output_lines(run.out);
+    std::vector<std::string> lines = split_lines(run.out);
     bool found = false;
     for (std::size_t i = 0; i + 2 < lines.size() && !found; ++i) {
       found = lines[i].compare(0, count_line.size(), count_line) == 0 &&
@@ -244,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string earlier = "an earlier overview file\r\n";
   write_file(dir + "/data/OVERVIEW.PCD", earlier);
 
-  ProgramRun run = run_in_process(RunPindravo, dir, keys);
+  InProcessRun run = fuzz_run(RunPindravo, dir, keys);
   check_ending(run, {2, 3, 5, 100, 101, 106, 201});
   std::string after = read_file(dir + "/data/OVERVIEW.PCD");
   check_run(expect_dialogue(settings, keys), path_choice, header_size, run, earlier, after);

@@ -265,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int err_fd = memory_file("");
   int exit_code;
   {
-    FuzzerHandlers apart;
+    HandlersApart apart;
     console_use_stream(in_fd, out_fd, err_fd);
     exit_code = run_program(RunOperations);
   }

@@ -144,7 +144,7 @@ void check_console(const Expected& e, const std::string& out) {
   want.insert(want.end(), {"Ok !", "", "Create new formatlist ..."});
   for (const std::string& row : wrapped_rows(e.progress)) want.push_back(row);
   want.insert(want.end(), {"Ok !", "", "Closing all files !"});
-  std::vector<std::string> got = output_lines(out);
+  std::vector<std::string> got = split_lines(out);
   FUZZ_CHECK(got == want, "the console showed \"" + shown(out) + "\"");
 }
 
@@ -187,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (which != 11) write_file(dir + "/utils/HEADER.DAT", description);
   if (which != 12) write_file(dir + "/utils/FORMAT.DAT", format_list);
 
-  ProgramRun run = run_in_process(RunVostrelk, dir, "");
+  InProcessRun run = fuzz_run(RunVostrelk, dir, "");
   set_date_source({});
   set_random_source({});
 

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "sample_data.h"
-#include "test_support.h"
+#include "support/files.h"
+#include "support/process.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 
 #include "runtime/record_file.h"
 #include "runtime/run_end.h"
-#include "test_support.h"
+#include "support/files.h"
+#include "support/process.h"
 #include "runtime/working_dir_test.h"
 
 namespace {

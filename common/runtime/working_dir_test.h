@@ -8,7 +8,8 @@
 #include <string>
 
 #include "runtime/run_end.h"
-#include "test_support.h"
+#include "support/files.h"
+#include "support/process.h"
 
 // The error number that the call stops with, 0 when it does not stop.
 template <typename Call>

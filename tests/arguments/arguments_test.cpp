@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/files.h"
+#include "support/process.h"
 
 namespace fs = std::filesystem;
 

@@ -1,15 +1,10 @@
 // Whole-program runs of discset in sample working directories.
 #include "discset_dir.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <thread>
 
 std::string snapshot(const std::filesystem::path& dir) {
   std::string all;
@@ -31,35 +26,8 @@ std::string snapshot(const std::filesystem::path& dir) {
 
 RunResult run_discset(const std::filesystem::path& dir, const std::vector<std::string>& args) {
   std::string before = snapshot(dir);
-  TempDir outputs;
-  std::string out = (outputs / "out").string();
-  std::string err = (outputs / "err").string();
-  pid_t pid = fork();
-  if (pid == 0) {
-    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    std::vector<char*> argv{const_cast<char*>(DISCSET)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(DISCSET, argv.data());
-    _exit(127);
-  }
-  RunResult result;
-  int status = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << "discset did not end";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = read_file(out);
-  result.err = read_file(err);
+  RunResult result = run_program_in(DISCSET, dir, {.arguments = args});
+  if (result.signal == SIGKILL) ADD_FAILURE() << "discset did not end";
   EXPECT_EQ(snapshot(dir), before) << "discset changed the working directory";
   return result;
 }

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "json_value.h"
-#include "test_support.h"
+#include "support/files.h"
+#include "support/process.h"
 
 // Every entry under dir with its type, permissions, size, modification time and bytes.
 std::string snapshot(const std::filesystem::path& dir);

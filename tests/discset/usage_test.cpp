@@ -69,21 +69,11 @@ TEST(DiscsetUsage, OutputThatCannotBeWritten) {
 TEST(DiscsetUsage, TooFewDescriptors) {
   TempDir dir;
   make_sample_dir(dir.path(), 1);
-  for (rlim_t limit : {6, 9}) {
+  for (long limit : {6L, 9L}) {
     SCOPED_TRACE(limit);
-    pid_t pid = fork();
-    if (pid == 0) {
-      int null = open("/dev/null", O_WRONLY);
-      if (null < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(127);
-      for (int fd = 3; fd < 1024; ++fd) close(fd);
-      rlimit nofile{limit, limit};
-      if (setrlimit(RLIMIT_NOFILE, &nofile) != 0 || chdir(dir.path().c_str()) != 0) _exit(127);
-      execl(DISCSET, DISCSET, "check", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), limit == 6 ? 3 : 0);
+    RunResult run = run_program_in(DISCSET, dir.path(),
+                                   {.arguments = {"check"}, .descriptor_limit = limit});
+    EXPECT_EQ(run.exit_code, limit == 6 ? 3 : 0) << run.err;
   }
 }
 
@@ -93,28 +83,13 @@ TEST(DiscsetUsage, NonBlockingOutputIsWaitedOn) {
   TempDir dir;
   make_sample_dir(dir.path(), 40);
   run_the_programs(dir.path());
-  int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
-  fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);
-  fcntl(pipe_fds[1], F_SETFL, fcntl(pipe_fds[1], F_GETFL) | O_NONBLOCK);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (dup2(pipe_fds[1], 1) < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
-    execl(DISCSET, DISCSET, "show", "--json", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipe_fds[1]);
+  Process show(DISCSET, dir.path(),
+               {.arguments = {"show", "--json"}, .output_pipe_size = 4096, .nonblocking_output = true});
   usleep(200 * 1000);  // the pipe fills up while nobody reads
-  std::string out;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(pipe_fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, got);
-  close(pipe_fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_GT(out.size(), 4096u);
-  EXPECT_NO_THROW(parse_json(out));
+  RunResult run = show.finish();
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_GT(run.out.size(), 4096u);
+  EXPECT_NO_THROW(parse_json(run.out));
 }
 
 }  // namespace

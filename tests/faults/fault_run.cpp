@@ -2,41 +2,19 @@
 // its log.
 #include "fault_run.h"
 
+#include "support/error_stop.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <optional>
-#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets environment variables for the programs this test starts, and puts them back after.
-class ScopedEnv {
- public:
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        unsetenv(it->first.c_str());
-      }
-    }
-  }
-  void set(const std::string& name, const std::string& value) {
-    const char* old = std::getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    setenv(name.c_str(), value.c_str(), 1);
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 std::vector<std::string> split(const std::string& line, char separator) {
   std::vector<std::string> fields;
@@ -101,18 +79,17 @@ FaultRun run_under_faults(const std::string& program, const fs::path& cwd,
   TempDir logs;
   fs::path log = logs / "operations.log";
   FaultRun run;
-  {
-    ScopedEnv env;
-    env.set("LD_PRELOAD", FILE_FAULTS);
-    env.set("FAULT_LOG", log.string());
-    env.set("FAULT_AT", std::to_string(fault.at));
-    env.set("FAULT_MODE", fault.mode.empty() ? "EIO" : fault.mode);
-    // The sanitizer build's runtime need not come first: the interposer goes before it.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env.set("ASAN_OPTIONS",
-            (asan && *asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
-    run.result = run_program_in(program, cwd, options);
-  }
+  RunOptions logged = options;
+  // The sanitizer build's runtime need not come first: the interposer goes before it.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  logged.env.insert(logged.env.end(),
+                    {std::string("LD_PRELOAD=") + FILE_FAULTS, "FAULT_LOG=" + log.string(),
+                     "FAULT_AT=" + std::to_string(fault.at),
+                     "FAULT_MODE=" + (fault.mode.empty() ? std::string("EIO") : fault.mode),
+                     (asan && *asan ? "ASAN_OPTIONS=" + std::string(asan) + ":"
+                                    : std::string("ASAN_OPTIONS=")) +
+                         "verify_asan_link_order=0"});
+  run.result = run_program_in(program, cwd, logged);
   run.ops = read_log(log);
   return run;
 }
@@ -222,14 +199,8 @@ void expect_same_tree(const Tree& actual, const Tree& expected) {
 }
 
 void expect_error_stop(const RunResult& run, int number, const std::string& named) {
-  EXPECT_EQ(run.exit_code, number) << run.err;
+  ASSERT_TRUE(ends_in_error_stop(run, number));
   std::vector<std::string> err = split_lines(run.err);
-  ASSERT_EQ(err.size(), 2u) << run.err;
-  char head[32];
-  std::snprintf(head, sizeof head, "Runtime error %03d at ", number);
-  EXPECT_TRUE(
-      std::regex_match(err[0], std::regex(std::string(head) + "[0-9A-F]{4}:[0-9A-F]{4}\\.")))
-      << err[0];
   EXPECT_NE(lower(err[1]).find(lower(named)), std::string::npos)
       << "the second line names " << named << ": " << err[1];
 }

@@ -19,7 +19,8 @@
 #include "fault_run.h"
 #include "sample_overview.h"
 #include "sample_data.h"
-#include "test_support.h"
+#include "support/files.h"
+#include "support/process.h"
 
 namespace {
 

@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "fault_run.h"
 #include "sample_overview.h"
 #include "sample_tree.h"
-#include "test_support.h"
+#include "support/error_stop.h"
+#include "support/files.h"
+#include "support/process.h"
 
 namespace {
 
@@ -21,16 +22,12 @@ namespace fs = std::filesystem;
 
 // Standard error holds exactly the error stop's two lines, with no control byte but their ends.
 void expect_visible_error_lines(const RunResult& run, int number, const std::string& shown) {
-  EXPECT_EQ(run.exit_code, number) << run.err;
   for (char c : run.err) {
     unsigned char b = static_cast<unsigned char>(c);
     EXPECT_TRUE(c == '\n' || (b >= 32 && b != 127)) << "a raw control byte " << int(b);
   }
+  ASSERT_TRUE(ends_in_error_stop(run, number));
   std::vector<std::string> err = split_lines(run.err);
-  ASSERT_EQ(err.size(), 2u) << run.err;
-  EXPECT_TRUE(
-      std::regex_match(err[0], std::regex("Runtime error [0-9]{3} at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
-      << err[0];
   EXPECT_NE(err[1].find(shown), std::string::npos) << err[1];
 }
 

@@ -7,13 +7,14 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "fault_run.h"
 #include "sample_tree.h"
-#include "test_support.h"
+#include "support/error_stop.h"
+#include "support/files.h"
+#include "support/process.h"
 
 namespace {
 
@@ -35,14 +36,7 @@ const Program kPrograms[] = {{SULKAREN, ""}, {VOSTRELK, ""}, {PINDRAVO, "\r"}};
 
 // The error stop with number: two lines, the first of the fixed form.
 void expect_stop(const RunResult& run, int number) {
-  EXPECT_EQ(run.exit_code, number) << run.err;
-  std::vector<std::string> err = split_lines(run.err);
-  ASSERT_EQ(err.size(), 2u) << run.err;
-  char head[32];
-  std::snprintf(head, sizeof head, "Runtime error %03d at ", number);
-  EXPECT_TRUE(
-      std::regex_match(err[0], std::regex(std::string(head) + "[0-9A-F]{4}:[0-9A-F]{4}\\.")))
-      << err[0];
+  EXPECT_TRUE(ends_in_error_stop(run, number));
 }
 
 class ResourceLimits : public ::testing::Test {

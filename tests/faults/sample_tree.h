@@ -5,7 +5,8 @@
 
 #include "fault_run.h"
 #include "sample_data.h"
-#include "test_support.h"
+#include "support/files.h"
+#include "support/process.h"
 
 // Three sample packs with every template, the settings "data\", 1, 3, and earlier output files
 // whose bytes hold a carriage return and an Esc (keys, were they read as input).

@@ -5,24 +5,21 @@
 // itself once the rows are written. And standard input and output left non-blocking.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ending_signals.h"
-#include "process_wait.h"
+#include "support/process_wait.h"
 #include "sample_data.h"
 #include "sample_overview.h"
-#include "test_support.h"
+#include "support/files.h"
+#include "support/process.h"
 
 namespace {
 
@@ -31,96 +28,15 @@ using Clock = std::chrono::steady_clock;
 
 // A program running in a working directory on the stream console, its standard input a pipe
 // kept open (left non-blocking, as another program may leave it, when asked), so that it waits
-// for keys until it is signalled.
-class Running {
+// for keys until it is signalled; finish() waits 10 s at most and leaves the input open.
+class Running : public Process {
  public:
   Running(const std::string& program, const fs::path& cwd, const std::string& keys,
-          bool nonblocking_input = false) {
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
-    if (nonblocking_input) fcntl(in[0], F_SETFL, O_NONBLOCK);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], STDIN_FILENO);
-      dup2(out[1], STDOUT_FILENO);
-      dup2(err[1], STDERR_FILENO);
-      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-      if (chdir(cwd.c_str()) != 0) _exit(127);
-      rlimit no_core{0, 0};  // SIGQUIT and SIGXCPU would leave one
-      setrlimit(RLIMIT_CORE, &no_core);
-      unsetenv("TERM");
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    in_ = in[1];
-    out_ = out[0];
-    err_ = err[0];
+          bool nonblocking_input = false)
+      : Process(program, cwd, {.nonblocking_input = nonblocking_input, .timeout_seconds = 10}) {
     type(keys);
   }
-
-  ~Running() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    for (int fd : {in_, out_, err_}) close(fd);
-  }
-
-  pid_t pid() const { return pid_; }
-
-  void signal(int signo) { kill(pid_, signo); }
-
-  void type(const std::string& keys) {
-    if (!keys.empty() && write(in_, keys.data(), keys.size()) < 0) ADD_FAILURE() << "keys";
-  }
-
-  // Waits for the end: the exit code (-1 when killed after 10 s) with all the program wrote.
-  RunResult finish() {
-    auto deadline = Clock::now() + std::chrono::seconds(10);
-    RunResult result;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (Clock::now() > deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        break;
-      }
-      drain(20);
-    }
-    pid_ = -1;
-    while (drain(0)) {
-    }
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    result.out = out_text_;
-    result.err = err_text_;
-    return result;
-  }
-
- private:
-  // Takes what the program has written, waiting at most wait_ms for it; false when there was
-  // nothing.
-  bool drain(int wait_ms) {
-    pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-    if (poll(fds, 2, wait_ms) <= 0) return false;
-    bool took = false;
-    char buffer[4096];
-    for (int i = 0; i < 2; ++i) {
-      if ((fds[i].revents & POLLIN) == 0) continue;
-      ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got <= 0) continue;
-      (i == 0 ? out_text_ : err_text_).append(buffer, static_cast<std::size_t>(got));
-      took = true;
-    }
-    return took;
-  }
-
-  pid_t pid_ = -1;
-  int in_ = -1, out_ = -1, err_ = -1;
-  std::string out_text_, err_text_;
+  RunResult finish() { return Process::finish(false); }
 };
 
 const int kSignals[] = {SIGINT, SIGHUP, SIGTERM};
@@ -309,33 +225,14 @@ TEST(StreamOutput, NonBlockingOutputLosesNothing) {
   write_file(dir / "utils/TRALMOK.INI", crlf_lines({"data\\", "1", std::to_string(kImages)}));
   std::string pack(sample::kPackSize, '\0');
   for (unsigned n = 1; n <= kImages; ++n) write_file(dir / "data" / sample::pack_name(n), pack);
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  fcntl(out[1], F_SETPIPE_SZ, 4096);
-  fcntl(out[1], F_SETFL, O_NONBLOCK);
   write_file(dir / "keys", "\r");
-  pid_t pid = fork();
-  if (pid == 0) {
-    int keys = open((dir / "keys").c_str(), O_RDONLY);
-    dup2(keys, STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    if (chdir(dir.path().c_str()) != 0) _exit(127);
-    unsetenv("TERM");
-    execl(PINDRAVO, PINDRAVO, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
+  Process run(PINDRAVO, dir.path(),
+              {.input_file = dir / "keys", .output_pipe_size = 4096, .nonblocking_output = true});
   constexpr int kSysPoll = 7;  // a wait for room to write
-  ASSERT_TRUE(sleeps_in(pid, kSysPoll)) << "the stream does not wait for room";
-  std::string text;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, got);
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(sleeps_in(run.pid(), kSysPoll)) << "the stream does not wait for room";
+  RunResult result = run.finish();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string& text = result.out;
   std::size_t transfers = 0;
   for (const std::string& line : split_lines(text))
     transfers += line.find("Ok !") != std::string::npos;

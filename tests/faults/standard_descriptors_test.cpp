@@ -9,7 +9,8 @@
 
 #include "fault_run.h"
 #include "sample_tree.h"
-#include "test_support.h"
+#include "support/files.h"
+#include "support/process.h"
 
 namespace {
 

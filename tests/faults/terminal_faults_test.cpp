@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "ending_signals.h"
-#include "process_wait.h"
+#include "support/process_wait.h"
 #include "sample_data.h"
 #include "sample_overview.h"
-#include "test_support.h"
-#include "tmux_session.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/tmux_session.h"
 
 namespace {
 

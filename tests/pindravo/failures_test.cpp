@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "overview_dir.h"
+#include "support/error_line.h"
 
 namespace {
 
@@ -10,11 +11,6 @@ std::string first_line(const std::string& text) {
   return text.substr(0, text.find('\n'));
 }
 
-std::string error_line(int number) {
-  char line[32];
-  std::snprintf(line, sizeof line, "Runtime error %03d at ", number);
-  return line;
-}
 
 // Before the transfer begins nothing is written: an earlier overview file stays as it was.
 TEST(OverviewFailures, EarlierOverviewFileSurvivesARunEndedBeforeTheTransfer) {
@@ -52,7 +48,7 @@ TEST(OverviewFailures, EarlierOverviewFileSurvivesARunEndedBeforeTheTransfer) {
     EXPECT_TRUE(dir.overview() == earlier);
     EXPECT_EQ(run.out.find("Copy Header"), std::string::npos);
     if (c.exit_code != 0) {
-      EXPECT_EQ(first_line(run.err).rfind(error_line(c.exit_code), 0), 0u) << run.err;
+      EXPECT_TRUE(is_error_line(first_line(run.err), c.exit_code)) << run.err;
       EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     } else {
       EXPECT_EQ(run.err, "");
@@ -93,7 +89,7 @@ TEST(OverviewFailures, StopsBeforeTheScreen) {
     RunResult run = dir.run("\n");
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(first_line(run.err).rfind(error_line(c.exit_code), 0), 0u) << run.err;
+    EXPECT_TRUE(is_error_line(first_line(run.err), c.exit_code)) << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     if (!c.data_dir) {
       EXPECT_FALSE(std::filesystem::exists(dir / "data"));
@@ -184,7 +180,7 @@ TEST(OverviewFailures, StopsDuringTheTransfer) {
     std::vector<std::string> rows = split_lines(run.out);
     EXPECT_EQ(rows.back(), c.last_row);
     EXPECT_EQ(dir.overview().size(), c.overview_size);
-    EXPECT_EQ(first_line(run.err).rfind(error_line(c.exit_code), 0), 0u) << run.err;
+    EXPECT_TRUE(is_error_line(first_line(run.err), c.exit_code)) << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
   }
 }

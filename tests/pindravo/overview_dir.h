@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/files.h"
+#include "support/process.h"
 
 // The sizes that an overview builder's inputs need: a pack of exactly PackSize bytes holds its
 // block in full.

@@ -8,11 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/error_stop.h"
+#include "support/files.h"
+#include "support/process.h"
 
 namespace {
 
@@ -59,14 +60,8 @@ void append(std::vector<std::string>& rows, const std::vector<std::string>& more
 
 // "Runtime error NNN at XXXX:YYYY." and a second line that says what failed.
 void expect_error_stop(const RunResult& result, int number, const std::string& named) {
-  EXPECT_EQ(result.exit_code, number);
+  ASSERT_TRUE(ends_in_error_stop(result, number));
   std::vector<std::string> lines = split_lines(result.err);
-  ASSERT_GE(lines.size(), 2u) << result.err;
-  char head[40];
-  std::snprintf(head, sizeof head, "Runtime error %03d at ", number);
-  EXPECT_TRUE(
-      std::regex_match(lines[0], std::regex(std::string(head) + "[0-9A-F]{4}:[0-9A-F]{4}\\.")))
-      << lines[0];
   EXPECT_NE(lines[1].find(named), std::string::npos) << lines[1];
 }
 

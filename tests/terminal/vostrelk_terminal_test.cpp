@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "tmux_session.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/tmux_session.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/files.h"
+#include "support/process.h"
 
 // Templates whose bytes are distinct from their neighbours and from the texts written over them:
 // the header template holds 128, 129, ... and the entry template 7, 8, ... (wrapping at 256).

@@ -1,5 +1,5 @@
 // A program run on a real terminal for the tests, in a tmux pane on a server of the test's own.
-#include "tmux_session.h"
+#include "support/tmux_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,67 +22,21 @@ constexpr auto kPollInterval = std::chrono::milliseconds(20);
 const char* const kTypeAheadChannel = "type-ahead";
 const char* const kTypeAheadReady = "[type-ahead ready]";
 
-// The text as one word of the shell, whatever it holds.
-std::string quoted(const std::string& text) {
-  std::string word = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      word += "'\\''";
-    } else {
-      word += c;
-    }
-  }
-  return word + "'";
-}
-
 std::string trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
 }
 
-// Reads both pipes to their ends.
-void read_all(int out_fd, int err_fd, std::string& out, std::string& err) {
-  bool out_open = true, err_open = true;
-  while (out_open || err_open) {
-    pollfd fds[2] = {{out_open ? out_fd : -1, POLLIN, 0}, {err_open ? err_fd : -1, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
-    char buffer[4096];
-    for (int i = 0; i < 2; ++i) {
-      bool& open = i == 0 ? out_open : err_open;
-      if (!open || fds[i].revents == 0) continue;
-      ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        (i == 0 ? out : err).append(buffer, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        open = false;
-      }
-    }
-  }
-}
-
 }  // namespace
 
-bool TmuxSession::available() {
-  pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    execlp("tmux", "tmux", "-V", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool TmuxSession::available() { return TmuxServer::available(); }
 
 TmuxSession::TmuxSession(int columns, int rows)
-    : columns_(columns), rows_(rows), socket_(files_ / "sock") {}
+    : columns_(columns), rows_(rows), server_(files_ / "sock") {}
 
 TmuxSession::~TmuxSession() {
   if (!started_) return;
-  tmux({"kill-server"});
+  server_.kill();
   // A program that outlives its pane (one stuck at its exit, say in a sanitizer's leak check
   // while the pane was torn down) must not go on running after the test. Only a process of
   // another session is ended, so a reused process id never reaches the test run itself.
@@ -93,42 +47,16 @@ TmuxSession::~TmuxSession() {
   }
 }
 
-TmuxSession::Result TmuxSession::tmux(const std::vector<std::string>& args) {
-  int out_pipe[2], err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> words = {"tmux", "-S", socket_.string(), "-f", "/dev/null"};
-  words.insert(words.end(), args.begin(), args.end());
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    dup2(out_pipe[1], STDOUT_FILENO);
-    dup2(err_pipe[1], STDERR_FILENO);
-    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
-    unsetenv("TMUX");  // a test run inside tmux must not reach the operator's server
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execvp("tmux", argv.data());
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  Result result;
-  read_all(out_pipe[0], err_pipe[0], result.out, result.err);
-  close(out_pipe[0]);
-  close(err_pipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+TmuxServer::Result TmuxSession::tmux(const std::vector<std::string>& args) {
+  return server_.run(args);
 }
 
 void TmuxSession::start(const std::string& program, const Start& options) {
   std::string file = files_.path().string() + "/";
   std::string command;
   if (!options.type_ahead.empty()) {
-    command += "stty raw -echo; printf '%s\\r\\n' " + quoted(kTypeAheadReady) + "; tmux -S " +
-               quoted(socket_.string()) + " wait-for " + kTypeAheadChannel +
+    command += "stty raw -echo; printf '%s\\r\\n' " + shell_quoted(kTypeAheadReady) + "; tmux -S " +
+               shell_quoted(server_.socket().string()) + " wait-for " + kTypeAheadChannel +
                "; printf '\\033[H\\033[2J'; ";
   }
   std::string run = options.address_space_kib > 0
@@ -136,43 +64,16 @@ void TmuxSession::start(const std::string& program, const Start& options) {
                         : "exec";
   if (!options.env.empty()) {
     run += " env";
-    for (const std::string& setting : options.env) run += " " + quoted(setting);
+    for (const std::string& setting : options.env) run += " " + shell_quoted(setting);
   }
-  run += " " + quoted(program);
-  if (options.stderr_to_file) run += " 2>" + quoted(file + "stderr");
+  run += " " + shell_quoted(program);
+  if (options.stderr_to_file) run += " 2>" + shell_quoted(file + "stderr");
   // The inner shell notes its process id and becomes the program.
-  command += "stty -g >" + quoted(file + "before") + "; sh -c " +
-             quoted("echo $$ >" + quoted(file + "pid") + "; " + run) + "; rc=$?; stty -g >" +
-             quoted(file + "after") + "; echo $rc >" + quoted(file + "rc") + "; exit $rc";
+  command += "stty -g >" + shell_quoted(file + "before") + "; sh -c " +
+             shell_quoted("echo $$ >" + shell_quoted(file + "pid") + "; " + run) + "; rc=$?; stty -g >" +
+             shell_quoted(file + "after") + "; echo $rc >" + shell_quoted(file + "rc") + "; exit $rc";
 
-  Result started = tmux({"start-server",
-                         ";",
-                         "set",
-                         "-g",
-                         "status",
-                         "off",
-                         ";",
-                         "set",
-                         "-g",
-                         "remain-on-exit",
-                         "on",
-                         ";",
-                         "set",
-                         "-g",
-                         "default-shell",
-                         "/bin/sh",
-                         ";",
-                         "new-session",
-                         "-d",
-                         "-s",
-                         "t",
-                         "-x",
-                         std::to_string(columns_),
-                         "-y",
-                         std::to_string(rows_),
-                         "-c",
-                         options.cwd.string(),
-                         command});
+  TmuxServer::Result started = server_.start(columns_, rows_, options.cwd, command);
   started_ = true;
   if (started.status != 0) throw std::runtime_error("tmux did not start: " + started.err);
   if (!options.type_ahead.empty()) {
@@ -184,11 +85,11 @@ void TmuxSession::start(const std::string& program, const Start& options) {
 }
 
 std::string TmuxSession::screen() {
-  return trimmed(tmux({"capture-pane", "-p", "-t", "t"}).out);
+  return trimmed(server_.capture());
 }
 
 std::string TmuxSession::scrollback() {
-  return trimmed(tmux({"capture-pane", "-p", "-S", "-", "-t", "t"}).out);
+  return trimmed(server_.capture(true));
 }
 
 std::string TmuxSession::row(int y) {
@@ -214,9 +115,7 @@ std::pair<int, int> TmuxSession::cursor() {
 }
 
 void TmuxSession::send_keys(const std::vector<std::string>& keys) {
-  std::vector<std::string> args = {"send-keys", "-t", "t"};
-  args.insert(args.end(), keys.begin(), keys.end());
-  tmux(args);
+  server_.send_keys(keys);
 }
 
 void TmuxSession::type(const std::string& text) {

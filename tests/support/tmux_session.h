@@ -1,7 +1,7 @@
 // A program run on a real terminal for the tests: a tmux pane of a given size, on a tmux server
 // of the test's own.
 //
-// How to use it (link the `tmux_session` library):
+// How to use it (link the `test_support_gtest` library):
 //
 //   TEST(MyProgramTerminal, ShowsItsLines) {
 //     ASSERT_TRUE(TmuxSession::available()) << "tmux is not installed (Debian: tmux)";
@@ -35,7 +35,7 @@
 // - tmux writes "Pane is dead ..." on a new last row of a dead pane, scrolling the pane up by one
 //   row, and hides a dead pane's cursor: after the end, look for text in scrollback() rather than
 //   at fixed rows, and do not read #{cursor_flag}.
-// - From another tests/ folder: target_link_libraries(my_test PRIVATE tmux_session).
+// - Link test_support_gtest.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,7 +47,8 @@
 #include <utility>
 #include <vector>
 
-#include "test_support.h"
+#include "support/files.h"
+#include "support/tmux.h"
 
 class TmuxSession {
  public:
@@ -110,17 +111,12 @@ class TmuxSession {
   std::string stderr_text() const;
 
  private:
-  struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-  };
-  Result tmux(const std::vector<std::string>& args);
+  TmuxServer::Result tmux(const std::vector<std::string>& args);
   ::testing::AssertionResult failure(const std::string& what, double seconds);
 
   int columns_;
   int rows_;
   TempDir files_;  // the socket and the files of the shell around the program
-  std::filesystem::path socket_;
+  TmuxServer server_;
   bool started_ = false;
 };

@@ -1,12 +1,12 @@
 // What a running process waits in, as /proc shows it.
-#include "process_wait.h"
+#include "support/process_wait.h"
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 
-#include "test_support.h"
+#include "support/files.h"
 
 namespace {
 
