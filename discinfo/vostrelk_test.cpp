@@ -1,26 +1,27 @@
 // vostrelk's steps run in-process, with a fixed date and fixed draws from the random source.
 #include "vostrelk.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include "runtime/clock.h"
-#include "console/console.h"
 #include "support/files.h"
-#include "support/process.h"
+#include "support/in_process.h"
+#include "support/layouts.h"
 
 namespace {
 
-struct InProcessRun {
+struct StepsRun {
   int exit_code;
   std::vector<std::string> console;
   std::string info;  // data/INFO.PCD afterwards
-  RandomUse use;
+  struct {
+    int seeds = 0;
+    int draws = 0;
+  } use;                              // of the random source
   std::vector<std::uint32_t> ranges;  // the range of every draw
 };
 
@@ -29,7 +30,6 @@ struct InProcessRun {
 class VostrelkSteps : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_cwd_ = std::filesystem::current_path();
     write_file(dir_ / "utils/HEADER.ORG", pattern_bytes(107, 128));
     write_file(dir_ / "utils/FILES116.ORG", pattern_bytes(700, 7));
     write_file(dir_ / "utils/FORMAT.DAT", "0\r\n");
@@ -37,42 +37,31 @@ class VostrelkSteps : public ::testing::Test {
   }
 
   void TearDown() override {
-    std::filesystem::current_path(old_cwd_);
     set_date_source({});
     set_random_source({});
   }
 
   // Runs vostrelk in the working directory on the given date, its draws taken from draws in
   // turn (0 once they are used up).
-  InProcessRun Run(const std::string& description, Date date, std::vector<std::uint32_t> draws) {
+  StepsRun Run(const std::string& description, Date date, std::vector<std::uint32_t> draws) {
     write_file(dir_ / "utils/HEADER.DAT", description);
-    InProcessRun run{};
+    StepsRun run{};
     std::size_t next = 0;
     set_date_source([date] { return date; });
-    set_random_source([&](std::uint32_t range) {
-      run.ranges.push_back(range);
-      return next < draws.size() ? draws[next++] : 0u;
-    });
-    int in = open("/dev/null", O_RDONLY);
-    int out = open((output_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open((output_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    console_use_stream(in, out, err);
-    reset_random_use();
-    std::filesystem::current_path(dir_.path());
-    run.exit_code = RunVostrelk();
-    std::filesystem::current_path(old_cwd_);
-    run.use = random_use();
-    close(in);
-    close(out);
-    close(err);
-    run.console = split_lines(read_file(output_ / "out"));
+    set_random_source({.seed = [&] { ++run.use.seeds; },
+                       .below = [&](std::uint32_t range) {
+                         ++run.use.draws;
+                         run.ranges.push_back(range);
+                         return next < draws.size() ? draws[next++] : 0u;
+                       }});
+    InProcessRun ran = run_in_process(RunVostrelk, dir_.path(), "");
+    run.exit_code = ran.exit_code;
+    run.console = split_lines(ran.out);
     run.info = read_file(dir_ / "data/INFO.PCD");
     return run;
   }
 
   TempDir dir_;
-  TempDir output_;
-  std::filesystem::path old_cwd_;
 };
 
 // Fields 1 to 6 as the file holds them, and as console lines 5 to 10 show them.
@@ -81,7 +70,7 @@ std::vector<std::string> file_fields(const std::string& info) {
           info.substr(70, 4), info.substr(74, 8),  info.substr(95, 7)};
 }
 
-std::vector<std::string> console_fields(const InProcessRun& run) {
+std::vector<std::string> console_fields(const StepsRun& run) {
   if (run.console.size() < 11) return {};
   return std::vector<std::string>(run.console.begin() + 4, run.console.begin() + 10);
 }
@@ -103,7 +92,7 @@ TEST_F(VostrelkSteps, AutomaticModeDateTextAndDateCode) {
   };
   for (const DateCase& c : cases) {
     SCOPED_TRACE(c.field5);
-    InProcessRun run =
+    StepsRun run =
         Run(crlf_lines({"AUTO", "DISC0001", "ABCDEFGHIJKLMNO", "PHOTOSETA", "V1.2", "unused"}),
             c.date, kDraws);
     ASSERT_EQ(run.exit_code, 0);
@@ -142,7 +131,7 @@ TEST_F(VostrelkSteps, AutomaticModeDigitsOverTheLengthOfLineThree) {
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    InProcessRun run =
+    StepsRun run =
         Run(crlf_lines({"AUTO", "DISC0001", c.line3, "PHOTOSETA", "V1.2"}), {1996, 7, 14}, c.draws);
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.info.substr(10, 12), c.field2);
@@ -154,7 +143,7 @@ TEST_F(VostrelkSteps, AutomaticModeDigitsOverTheLengthOfLineThree) {
 }
 
 TEST_F(VostrelkSteps, AutomaticModeFiveLinesAreEnough) {
-  InProcessRun run = Run(crlf_lines({"AUTO", "DISC0001", "############", "PHOTOSETA", "V1.2"}),
+  StepsRun run = Run(crlf_lines({"AUTO", "DISC0001", "############", "PHOTOSETA", "V1.2"}),
                          {2024, 11, 30}, kDraws);
   ASSERT_EQ(run.exit_code, 0);
   std::vector<std::string> fields = {"DISC0001", "112345678012", "PHOTOSETA",
@@ -166,7 +155,7 @@ TEST_F(VostrelkSteps, AutomaticModeFiveLinesAreEnough) {
 }
 
 TEST_F(VostrelkSteps, GivenModeNeitherSeedsNorDraws) {
-  InProcessRun run = Run(
+  StepsRun run = Run(
       crlf_lines({"auto", "DISC0001", "123456789012", "PHOTOSETA", "V1.2", "07/04/96", "REF4711"}),
       {1993, 12, 25}, kDraws);
   ASSERT_EQ(run.exit_code, 0);
@@ -177,35 +166,18 @@ TEST_F(VostrelkSteps, GivenModeNeitherSeedsNorDraws) {
 
 // A second run in the same process starts from nothing that the first one left.
 TEST_F(VostrelkSteps, SecondRunStartsClean) {
-  InProcessRun first = Run(crlf_lines({"AUTO", "DISC0001", "ABCDEFGHIJKLMNO", "PHOTOSETA", "V1.2"}),
+  StepsRun first = Run(crlf_lines({"AUTO", "DISC0001", "ABCDEFGHIJKLMNO", "PHOTOSETA", "V1.2"}),
                            {1993, 12, 25}, kDraws);
   ASSERT_EQ(first.exit_code, 0);
   write_file(dir_ / "utils/FORMAT.DAT", "2\r\n17\r\n");
-  InProcessRun second = Run(crlf_lines({"X", "A", "B"}), {1993, 12, 25}, kDraws);
+  StepsRun second = Run(crlf_lines({"X", "A", "B"}), {1993, 12, 25}, kDraws);
   ASSERT_EQ(second.exit_code, 0);
   EXPECT_EQ(file_fields(second.info),
             (std::vector<std::string>{"A       ", "B           ", "         ", "    ", "        ",
                                       "       "}));
   EXPECT_EQ(second.info.size(), 118u);
   EXPECT_EQ(second.use.draws, 0);
-  const std::vector<std::string> expected = {"Open files ....Ok !",
-                                             "New File : data\\info.pcd",
-                                             "",
-                                             "Create New Header ...",
-                                             "A",
-                                             "B",
-                                             "",
-                                             "",
-                                             "",
-                                             "",
-                                             "Ok !",
-                                             "",
-                                             "Create new formatlist ...",
-                                             "1,",
-                                             "Ok !",
-                                             "",
-                                             "Closing all files !"};
-  EXPECT_EQ(second.console, expected);
+  EXPECT_EQ(second.console, expected::vostrelk_transcript({"A", "B", "", "", "", ""}, {"1,"}));
 }
 
 }  // namespace

@@ -21,14 +21,12 @@
 #include "program_run.h"
 #include "reference_rules.h"
 #include "stream_keys.h"
+#include "support/layouts.h"
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 10624;
-constexpr std::size_t kBlockSize = 36864;
-constexpr std::size_t kLastBlockSize = 36480;
-constexpr std::size_t kPackBlockOffset = 8576;
-constexpr std::size_t kPackSize = kPackBlockOffset + kBlockSize;
+constexpr std::size_t kHeaderSize = expected::kOverviewHeaderSize;
+constexpr std::size_t kPackSize = expected::kPackSize;
 
 std::string pack_bytes(unsigned image, std::size_t size) {
   std::string bytes(size, '\0');
@@ -120,7 +118,8 @@ Dialogue expect_dialogue(const std::string& settings, const std::string& typed) 
 // The overview file's length after the blocks of images start to last were written.
 std::size_t length_through(std::size_t start, std::size_t last, std::size_t stop) {
   if (last < start) return kHeaderSize;
-  return kHeaderSize + (last - 1) * kBlockSize + (last == stop ? kLastBlockSize : kBlockSize);
+  return expected::block_offset(static_cast<unsigned>(last)) +
+         (last == stop ? expected::kLastBlockSize : expected::kBlockSize);
 }
 
 void check_run(const Dialogue& d, int path_choice, std::size_t header_size, const InProcessRun& run,
@@ -150,8 +149,8 @@ void check_run(const Dialogue& d, int path_choice, std::size_t header_size, cons
     FUZZ_CHECK(after.empty(), "a short header template, and the overview file is not empty");
     return;
   }
-  std::string header = header_template(header_size).substr(0, kHeaderSize);
-  header[11] = static_cast<char>((t - s + 1) & 0xFF);
+  std::string header = expected::overview_header(header_template(header_size),
+                                                 static_cast<unsigned>(s), static_cast<unsigned>(t));
   FUZZ_CHECK(after.compare(0, kHeaderSize, header) == 0 && after.size() >= kHeaderSize,
              "the overview file does not start with the header and its count byte");
 
@@ -174,7 +173,7 @@ void check_run(const Dialogue& d, int path_choice, std::size_t header_size, cons
   }
 
   // The packs of the known paths: 1 to 3 whole, 4 short, no other.
-  std::string expected = header;
+  std::string want = header;
   int expected_code = 0;
   for (std::size_t n = s;; ++n) {
     if (path_choice == 5) {
@@ -185,20 +184,16 @@ void check_run(const Dialogue& d, int path_choice, std::size_t header_size, cons
       expected_code = 100;
     }
     if (expected_code != 0) break;
-    std::size_t at = kHeaderSize + (n - 1) * kBlockSize;
-    std::size_t length = n == t ? kLastBlockSize : kBlockSize;
-    if (expected.size() < at + length) expected.resize(at + length, '\0');
-    expected.replace(
-        at, length,
-        pack_bytes(static_cast<unsigned>(n), kPackSize).substr(kPackBlockOffset, length));
+    expected::put_overview_block(want, static_cast<unsigned>(n), static_cast<unsigned>(t),
+                                 pack_bytes(static_cast<unsigned>(n), kPackSize));
     if (n >= t) break;
   }
   FUZZ_CHECK(run.exit_code == expected_code, code + ", expected " + std::to_string(expected_code) +
                                                  " for the range " + std::to_string(s) + " to " +
                                                  std::to_string(t));
-  FUZZ_CHECK(after == expected, "the overview file (" + std::to_string(after.size()) +
+  FUZZ_CHECK(after == want, "the overview file (" + std::to_string(after.size()) +
                                     " bytes) differs from its layout (" +
-                                    std::to_string(expected.size()) + " bytes)");
+                                    std::to_string(want.size()) + " bytes)");
   if (expected_code == 0) {
     // A line end moves past what a row held before, and a text overwrites only its own columns,
     // so the closing rows start with their texts, whatever followed on them.

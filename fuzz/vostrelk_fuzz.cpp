@@ -17,12 +17,10 @@
 #include "fuzz_support.h"
 #include "program_run.h"
 #include "reference_rules.h"
+#include "support/layouts.h"
 #include "vostrelk.h"
 
 namespace {
-
-constexpr int kFieldWidth[6] = {8, 12, 9, 4, 8, 7};
-constexpr int kFieldOffset[6] = {0, 10, 54, 70, 74, 95};
 
 std::string template_bytes(std::size_t size, unsigned seed) {
   std::string bytes(size, '\0');
@@ -34,7 +32,7 @@ struct Expected {
   int exit_code = 0;
   bool exists = true;     // data/INFO.PCD is there after the run
   std::string info;       // its bytes
-  std::string fields[6];  // the header field texts
+  expected::Fields fields;  // the header field texts
   std::string progress;   // the progress line of the format list
   std::size_t draws = 0;  // from the random source: twelve digits and the date code's one
 };
@@ -50,7 +48,7 @@ void expect_fields(Expected& e, const std::string& description,
   ReferenceLines lines = reference_lines(description);
   auto line = [&](std::size_t i) { return reference_line(lines, i, 255); };
   if (line(0) != "AUTO") {
-    for (int f = 0; f < 6; ++f) e.fields[f] = line(f + 1).substr(0, kFieldWidth[f]);
+    for (int f = 0; f < 6; ++f) e.fields[f] = line(f + 1).substr(0, expected::kFieldWidth[f]);
     return;
   }
   e.draws = 13;
@@ -90,13 +88,8 @@ Expected expect_run(int which, const std::string& earlier, std::size_t header_si
     e.exit_code = which == 14 ? 2 : 100;
     return e;
   }
-  e.info = template_bytes(header_size, 11).substr(0, 107);
   expect_fields(e, description, draws, date);
-  for (int f = 0; f < 6; ++f) {
-    std::string field = e.fields[f];
-    field.resize(kFieldWidth[f], ' ');
-    e.info.replace(kFieldOffset[f], kFieldWidth[f], field);
-  }
+  e.info = expected::info_header(template_bytes(header_size, 11), e.fields);
 
   ReferenceLines lines = reference_lines(format_list);
   std::uint8_t n = low8(reference_line(lines, 0, 255));
@@ -104,16 +97,15 @@ Expected expect_run(int which, const std::string& earlier, std::size_t header_si
     e.exit_code = 201;
     return e;
   }
-  e.info[39] = e.info[31] = static_cast<char>(n);
-  std::size_t block = 4 + 6 * static_cast<std::size_t>(n);
+  e.info[expected::kCountOffset] = e.info[expected::kCountCopyOffset] = static_cast<char>(n);
+  std::size_t block = expected::kEntryPrefixSize + expected::kEntrySize * n;
   if (!entry_there || entry_template.size() < block) {
     e.exit_code = entry_there ? 100 : 2;
     return e;
   }
-  if (e.info.size() < 102 + block) e.info.resize(102 + block);
-  e.info.replace(102, block, entry_template.substr(0, block));
+  expected::put_info_entries(e.info, n, entry_template);
   for (std::size_t k = 1; k <= n; ++k) {
-    e.info[110 + 6 * (k - 1)] = static_cast<char>(low8(reference_line(lines, k, 255)));
+    expected::put_info_code(e.info, k, low8(reference_line(lines, k, 255)));
     e.progress += std::to_string(k) + ",";
     std::size_t after = k < lines.lines.size() ? lines.lines[k].end : lines.data_end;
     if (after == lines.data_end) break;  // the end is tested after each image
@@ -128,22 +120,12 @@ bool printable(const std::string& text) {
   return true;
 }
 
-std::string trimmed(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 // The console of a whole run, when the fields hold no control bytes that move the cursor.
 void check_console(const Expected& e, const std::string& out) {
   for (const std::string& field : e.fields) {
     if (!printable(field)) return;
   }
-  std::vector<std::string> want = {"Open files ....Ok !", "New File : data\\info.pcd", "",
-                                   "Create New Header ..."};
-  for (const std::string& field : e.fields) want.push_back(trimmed(field));
-  want.insert(want.end(), {"Ok !", "", "Create new formatlist ..."});
-  for (const std::string& row : wrapped_rows(e.progress)) want.push_back(row);
-  want.insert(want.end(), {"Ok !", "", "Closing all files !"});
+  std::vector<std::string> want = expected::vostrelk_transcript(e.fields, wrapped_rows(e.progress));
   std::vector<std::string> got = split_lines(out);
   FUZZ_CHECK(got == want, "the console showed \"" + shown(out) + "\"");
 }
@@ -170,10 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::uint32_t i = 0; i < 13; ++i) draws.push_back((seed * 7u + i * (seed % 5 + 1)) % 9);
   std::size_t next_draw = 0;
   set_date_source([date] { return date; });
-  set_random_source([&](std::uint32_t range) {
-    FUZZ_CHECK(range == 9 && next_draw < draws.size(), "a draw that the header has no use for");
-    return draws[next_draw++];
-  });
+  set_random_source({.seed = {}, .below = [&](std::uint32_t range) {
+                       FUZZ_CHECK(range == 9 && next_draw < draws.size(),
+                                  "a draw that the header has no use for");
+                       return draws[next_draw++];
+                     }});
 
   static const std::string dir = fuzz_dir() + "/disc";
   fresh_dir(dir);

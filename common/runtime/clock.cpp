@@ -9,9 +9,8 @@
 namespace {
 
 std::function<Date()> date_source;
-std::function<std::uint32_t(std::uint32_t)> random_source;
+RandomSource random_source;
 std::uint32_t random_state = 0;
-RandomUse use;
 
 }  // namespace
 
@@ -24,7 +23,10 @@ Date current_date() {
 }
 
 void random_seed_from_clock() {
-  ++use.seeds;
+  if (random_source.seed) {
+    random_source.seed();
+    return;
+  }
   timeval tv{};
   gettimeofday(&tv, nullptr);
   std::time_t seconds = tv.tv_sec;
@@ -38,8 +40,7 @@ void random_seed_from_clock() {
 }
 
 std::uint32_t random_below(std::uint32_t range) {
-  ++use.draws;
-  if (random_source) return random_source(range);
+  if (random_source.below) return random_source.below(range);
   if (range == 0) return 0;
   random_state = random_state * 134775813u + 1u;  // a full-period linear congruential step
   return static_cast<std::uint32_t>((static_cast<std::uint64_t>(random_state) * range) >> 32);
@@ -47,10 +48,4 @@ std::uint32_t random_below(std::uint32_t range) {
 
 void set_date_source(std::function<Date()> source) { date_source = std::move(source); }
 
-void set_random_source(std::function<std::uint32_t(std::uint32_t)> source) {
-  random_source = std::move(source);
-}
-
-RandomUse random_use() { return use; }
-
-void reset_random_use() { use = RandomUse{}; }
+void set_random_source(RandomSource source) { random_source = std::move(source); }

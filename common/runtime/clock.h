@@ -21,12 +21,11 @@ std::uint32_t random_below(std::uint32_t range);
 
 // Test seam: fixed values instead of the system's. An empty function restores the system's.
 void set_date_source(std::function<Date()> source);
-void set_random_source(std::function<std::uint32_t(std::uint32_t range)> source);
 
-// How often the source was seeded and drawn from since the last reset (for tests).
-struct RandomUse {
-  int seeds = 0;
-  int draws = 0;
+// Test seam for the pseudo-random source: what each function given does instead of the seed
+// from the time of day and of a draw; empty ones restore the system's.
+struct RandomSource {
+  std::function<void()> seed;
+  std::function<std::uint32_t(std::uint32_t range)> below;
 };
-RandomUse random_use();
-void reset_random_use();
+void set_random_source(RandomSource source);

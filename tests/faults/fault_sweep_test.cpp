@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fault_run.h"
-#include "sample_overview.h"
+#include "support/layouts.h"
 #include "sample_data.h"
 #include "support/files.h"
 #include "support/process.h"
@@ -28,17 +28,8 @@ namespace fs = std::filesystem;
 
 // --- working directories ------------------------------------------------------------------
 
-// The format code of sample pack n: its byte at offset 3586, modulo 68.
-int sample_code(unsigned n) {
-  return sample::format_byte(n) % 68;
-}
-
-// Sample pack n, cut to its first size bytes.
-std::string sample_pack(unsigned n, std::size_t size = sample::kPackSize) {
-  std::string bytes(size, '\0');
-  for (std::size_t o = 0; o < size; ++o) bytes[o] = static_cast<char>(sample::pack_byte(n, o));
-  return bytes;
-}
+using expected::sample_code;
+using expected::sample_pack;
 
 // utils/ with the sample's templates and header description, data/ with packs 1 to count.
 Tree sample_tree(unsigned count, std::size_t pack_size = sample::kPackSize) {
@@ -88,22 +79,6 @@ Tree overview_tree() {
 }
 
 // --- what the layouts say ------------------------------------------------------------------
-
-// data/INFO.PCD of the three packs: the header template's first 107 bytes, the six given
-// fields, the count at 39 and 31, the entry template's first 22 bytes at 102, the codes in the
-// fifth byte of each entry.
-std::string expected_info() {
-  std::string info = sample::header_template().substr(0, 107);
-  const std::size_t offsets[6] = {0, 10, 54, 70, 74, 95};
-  for (std::size_t i = 0; i < 6; ++i) {
-    info.replace(offsets[i], sample::kFieldWidths[i], sample::kGivenFields[i]);
-  }
-  info[39] = info[31] = 3;
-  info.resize(102);
-  info += sample::entry_template().substr(0, 4 + 6 * 3);
-  for (unsigned k = 1; k <= 3; ++k) info[110 + 6 * (k - 1)] = static_cast<char>(sample_code(k));
-  return info;
-}
 
 struct Write {
   long long offset;
@@ -489,7 +464,7 @@ TEST_F(FaultSweep, ScannerInputs) {
 TEST_F(FaultSweep, DiscInfoBuilderEveryOperation) {
   Program p = disc_info_builder();
   good_run(p);
-  EXPECT_TRUE(p.good_after.at("data/INFO.PCD") == expected_info());
+  EXPECT_TRUE(p.good_after.at("data/INFO.PCD") == expected::sample_info(3));
   // The byte map, in the order of writing.
   EXPECT_EQ(writes_to(p.good, "data/INFO.PCD"), (std::vector<Write>{{0, 107},
                                                                     {0, 8},
@@ -541,7 +516,7 @@ TEST_F(FaultSweep, DiscInfoBuilderInputs) {
 TEST_F(FaultSweep, OverviewBuilderEveryOperation) {
   Program p = overview_builder();
   good_run(p);
-  EXPECT_TRUE(p.good_after.at("data/OVERVIEW.PCD") == expected_overview());
+  EXPECT_TRUE(p.good_after.at("data/OVERVIEW.PCD") == expected::sample_overview(3));
   EXPECT_EQ(
       writes_to(p.good, "data/OVERVIEW.PCD"),
       (std::vector<Write>{{0, 10624}, {11, 1}, {10624, 36864}, {47488, 36864}, {84352, 36480}}));

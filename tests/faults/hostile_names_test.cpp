@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fault_run.h"
-#include "sample_overview.h"
+#include "support/layouts.h"
 #include "sample_tree.h"
 #include "support/error_stop.h"
 #include "support/files.h"
@@ -45,7 +45,7 @@ TEST(HostileNames, RefusedWithTheirControlBytesShown) {
   Tree title_line = start;
   title_line["utils/TRALMOK.INI"] = crlf_lines({"\x1b]2;owned\a\x1b[?1049hdata\\", "1", "3"});
   Tree header_copied = title_line;  // the header with its count, then the first pack's stop
-  header_copied["data/OVERVIEW.PCD"] = expected_overview().substr(0, 10624);
+  header_copied["data/OVERVIEW.PCD"] = expected::sample_overview(3).substr(0, expected::kOverviewHeaderSize);
 
   Tree nul_line = start;
   nul_line["utils/TRALMOK.INI"] = crlf_lines({std::string("data/IMG0002.PCD\0", 17), "1", "3"});
@@ -101,7 +101,7 @@ TEST(HostileNames, BackslashInTheWorkingDirectoryIsPartOfItsName) {
             crlf_lines({fs::canonical(cwd).string() + "/data/", "1", "3"}));
   RunResult overview = run_program_in(PINDRAVO, cwd, {.input = "\r"});
   EXPECT_EQ(overview.exit_code, 0) << overview.err;
-  EXPECT_TRUE(read_file(cwd / "data/OVERVIEW.PCD") == expected_overview());
+  EXPECT_TRUE(read_file(cwd / "data/OVERVIEW.PCD") == expected::sample_overview(3));
 }
 
 }  // namespace

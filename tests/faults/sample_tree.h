@@ -6,6 +6,7 @@
 #include "fault_run.h"
 #include "sample_data.h"
 #include "support/files.h"
+#include "support/layouts.h"
 #include "support/process.h"
 
 // Three sample packs with every template, the settings "data\", 1, 3, and earlier output files
@@ -22,12 +23,6 @@ inline Tree sample_working_dir() {
   tree["utils/TRALMOK.INI"] = crlf_lines({"data\\", "1", "3"});
   tree["data/OVERVIEW.PCD"] = pattern_bytes(3000, 11);
   tree["data/INFO.PCD"] = pattern_bytes(300, 200);
-  for (unsigned n = 1; n <= 3; ++n) {
-    std::string pack(sample::kPackSize, '\0');
-    for (std::size_t o = 0; o < pack.size(); ++o) {
-      pack[o] = static_cast<char>(sample::pack_byte(n, o));
-    }
-    tree["data/" + sample::pack_name(n)] = pack;
-  }
+  for (unsigned n = 1; n <= 3; ++n) tree["data/" + sample::pack_name(n)] = expected::sample_pack(n);
   return tree;
 }

@@ -17,7 +17,7 @@
 #include "ending_signals.h"
 #include "support/process_wait.h"
 #include "sample_data.h"
-#include "sample_overview.h"
+#include "support/layouts.h"
 #include "support/files.h"
 #include "support/process.h"
 
@@ -43,21 +43,7 @@ const int kSignals[] = {SIGINT, SIGHUP, SIGTERM};
 
 // The settings screen with the settings "data\", 1, 3, rows 1 to 15, as the stream writes them.
 std::vector<std::string> settings_rows() {
-  return {"",
-          "                   Quendavar",
-          "",
-          "",
-          "",
-          "",
-          "",
-          "",
-          "     1 --- Start-File : 1",
-          "     2 --- Stop-File  : 3",
-          "",
-          "     3 --- Image-Path : data\\",
-          "",
-          "     <ESC>   - Exit",
-          "     <ENTER> - Start"};
+  return expected::settings_rows("1", "3", "data\\");
 }
 
 class StreamSignals : public ::testing::Test {
@@ -144,8 +130,8 @@ TEST_F(StreamSignals, OtherEndingSignalsEndTheProcessByThemselves) {
 TEST_F(StreamSignals, DiscInfoBuilderWaitingForAFile) {
   ASSERT_EQ(mkfifo((dir / "utils/HEADER.DAT").c_str(), 0666), 0);
   const std::vector<std::string> opening = {"Open files ...."};
-  const std::vector<std::string> reading = {"Open files ....Ok !", "New File : data\\info.pcd", "",
-                                            "Create New Header ..."};
+  const std::vector<std::string> transcript = expected::vostrelk_transcript({}, {});
+  const std::vector<std::string> reading(transcript.begin(), transcript.begin() + 4);
   for (bool held_open : {false, true}) {
     for (int signo : kSignals) {
       SCOPED_TRACE(std::string(held_open ? "reading" : "opening") + ", signal " +
@@ -202,18 +188,14 @@ TEST_F(StreamSignals, ALineWithoutEndIsEndedBySignals) {
 // on a blocking input, and the Enter run that the key starts ends normally.
 TEST_F(StreamSignals, NonBlockingInputIsWaitedOn) {
   for (unsigned n = 1; n <= 3; ++n) {
-    std::string pack(sample::kPackSize, '\0');
-    for (std::size_t o = 0; o < pack.size(); ++o) {
-      pack[o] = static_cast<char>(sample::pack_byte(n, o));
-    }
-    write_file(dir / "data" / sample::pack_name(n), pack);
+    write_file(dir / "data" / sample::pack_name(n), expected::sample_pack(n));
   }
   Running run(PINDRAVO, dir.path(), "", true);
   ASSERT_TRUE(sleeps_in(run.pid(), kSysPpoll));
   run.type("\r");
   RunResult result = run.finish();
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") == expected_overview());
+  EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") == expected::sample_overview(3));
 }
 
 // Standard output left non-blocking, its pipe small and read only once the run has ended: the

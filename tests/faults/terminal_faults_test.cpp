@@ -14,7 +14,7 @@
 #include "ending_signals.h"
 #include "support/process_wait.h"
 #include "sample_data.h"
-#include "sample_overview.h"
+#include "support/layouts.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/tmux_session.h"
@@ -37,10 +37,7 @@ class TerminalFaults : public ::testing::Test {
     write_file(dir / "utils/FILES116.ORG", sample::entry_template());
     write_file(dir / "utils/FORMAT.DAT", crlf_lines({"1", "8"}));
     for (unsigned n = 1; n <= 3; ++n) {
-      std::string pack(sample::kPackSize, '\0');
-      for (std::size_t o = 0; o < pack.size(); ++o)
-        pack[o] = static_cast<char>(sample::pack_byte(n, o));
-      write_file(dir / "data" / sample::pack_name(n), pack);
+      write_file(dir / "data" / sample::pack_name(n), expected::sample_pack(n));
     }
     write_file(dir / "data/OVERVIEW.PCD", earlier_overview);
   }
@@ -186,7 +183,7 @@ TEST_F(TerminalFaults, AWindowFarSmallerThanTheScreen) {
     ASSERT_TRUE(tmux.wait_for_exit(code));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
-    EXPECT_TRUE(overview() == expected_overview());
+    EXPECT_TRUE(overview() == expected::sample_overview(3));
     EXPECT_NE(tmux.scrollback().find("3 files transfered !"), std::string::npos);
   }
   fs::remove_all(dir / "utils");
@@ -280,7 +277,7 @@ TEST_F(TerminalFaults, WithoutAUsableTermTheStreamRuns) {
     EXPECT_NE(normal.find("     <ENTER> - Start"), std::string::npos) << normal;
     EXPECT_NE(normal.find("3 files transfered !\n\nClosing all files ... OK !"), std::string::npos)
         << normal;
-    EXPECT_TRUE(overview() == expected_overview());
+    EXPECT_TRUE(overview() == expected::sample_overview(3));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "overview_dir.h"
+#include "support/layouts.h"
 
 namespace {
 
@@ -22,13 +23,9 @@ struct LayoutCase {
 // The expected file, from the layout alone.
 std::string expected_overview(const LayoutCase& c) {
   std::string file(c.file_size, '\0');  // a gap reads as zero bytes
-  file.replace(0, 10624, source_bytes(c.header_size, 0).substr(0, 10624));
-  file[11] = static_cast<char>(c.count);
-  for (unsigned n : c.images) {
-    std::size_t length = n == c.stop ? 36480 : 36864;
-    file.replace(10624 + (n - 1) * std::size_t{36864}, length,
-                 source_bytes(PackSize, n).substr(8576, length));
-  }
+  file.replace(0, expected::kOverviewHeaderSize,
+               expected::overview_header(source_bytes(c.header_size, 0), c.start, c.stop));
+  for (unsigned n : c.images) expected::put_overview_block(file, n, c.stop, source_bytes(PackSize, n));
   return file;
 }
 

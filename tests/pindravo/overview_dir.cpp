@@ -27,26 +27,6 @@ std::string row_text(std::string text) {
   return text;
 }
 
-std::vector<std::string> settings_rows(const std::string& start, const std::string& stop,
-                                       const std::string& path) {
-  const std::string column5(4, ' ');
-  return {"",
-          std::string(19, ' ') + "Quendavar",
-          "",
-          "",
-          "",
-          "",
-          "",
-          "",
-          row_text(column5 + " 1 --- Start-File : " + start),
-          row_text(column5 + " 2 --- Stop-File  : " + stop),
-          "",
-          row_text(column5 + " 3 --- Image-Path : " + path),
-          "",
-          column5 + " <ESC>   - Exit",
-          column5 + " <ENTER> - Start"};
-}
-
 OverviewDir::OverviewDir() {
   header(HeaderTemplateSize);
   settings({"data\\", "1", "3"});

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/layouts.h"
 #include "support/process.h"
 
 // The sizes that an overview builder's inputs need: a pack of exactly PackSize bytes holds its
 // block in full.
-constexpr std::size_t HeaderTemplateSize = 10624;
-constexpr std::size_t PackSize = 45440;
+constexpr std::size_t HeaderTemplateSize = expected::kOverviewHeaderSize;
+constexpr std::size_t PackSize = expected::kPackSize;
 
 // count bytes that differ from every other file's and do not repeat along the file, so that a
 // byte taken from the wrong file or the wrong offset shows.
@@ -20,10 +21,6 @@ std::string source_bytes(std::size_t count, unsigned salt);
 
 // "IMG0007.PCD", "IMG12345.PCD".
 std::string pack_file_name(unsigned image);
-
-// The settings screen as the stream console writes it, rows 1 to 15.
-std::vector<std::string> settings_rows(const std::string& start, const std::string& stop,
-                                       const std::string& path);
 
 // The text with its trailing blanks cut, as a row leaves the stream console.
 std::string row_text(std::string text);

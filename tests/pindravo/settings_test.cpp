@@ -36,7 +36,7 @@ TEST(OverviewSettings, ScreenShowsTheSettingsFile) {
     dir.settings(c.lines);
     RunResult run = dir.run("\x1b");
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(split_lines(run.out), settings_rows(c.start, c.stop, c.path));
+    EXPECT_EQ(split_lines(run.out), expected::settings_rows(c.start, c.stop, c.path));
   }
 }
 
@@ -50,7 +50,7 @@ TEST(OverviewSettings, ScannerOutputDrivesARun) {
   std::string data = std::filesystem::canonical(dir / "data").string() + "/";
   RunResult run = dir.run("\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(screen_of(run), settings_rows("1", "3", data));
+  EXPECT_EQ(screen_of(run), expected::settings_rows("1", "3", data));
   EXPECT_EQ(
       transferred(split_lines(run.out)),
       (std::vector<std::string>{data + "IMG0001.PCD", data + "IMG0002.PCD", data + "IMG0003.PCD"}));
@@ -180,7 +180,7 @@ TEST(OverviewSettings, LongPathWrapsAndAnEditClearsOnlyItsRow) {
   dir.pack(1);
 
   RunResult shown = dir.run("\x1b");
-  std::vector<std::string> rows = settings_rows("1", "1", path.substr(0, 56));
+  std::vector<std::string> rows = expected::settings_rows("1", "1", path.substr(0, 56));
   rows[12] = path.substr(56);
   EXPECT_EQ(split_lines(shown.out), rows);
 

@@ -12,7 +12,7 @@ TEST(OverviewTransfer, TranscriptOfThreeImages) {
   RunResult run = dir.run("\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   // The line end after the last " OK !" scrolls row 1 off the top: the stream holds rows 1 to 25.
-  std::vector<std::string> want = settings_rows("1", "3", "data\\");
+  std::vector<std::string> want = expected::settings_rows("1", "3", "data\\");
   want.insert(want.end(), {
                               "",
                               "Copy Header-Structure ... OK !",

@@ -1,6 +1,8 @@
 // What the programs' files and screens hold by their documented layouts.
 #include "support/layouts.h"
 
+#include "sample_data.h"
+
 namespace expected {
 
 std::string info_header(std::string_view header_template, const Fields& fields) {
@@ -94,18 +96,47 @@ std::vector<std::string> settings_rows(const std::string& start, const std::stri
           column5 + " <ENTER> - Start"};
 }
 
-std::vector<std::string> vostrelk_transcript(const Fields& shown, const std::string& progress) {
+std::vector<std::string> vostrelk_transcript(const Fields& shown,
+                                             const std::vector<std::string>& progress_rows) {
   std::vector<std::string> lines = {"Open files ....Ok !", "New File : data\\info.pcd", "",
                                     "Create New Header ..."};
-  lines.insert(lines.end(), shown.begin(), shown.end());
+  for (const std::string& field : shown) lines.push_back(without_trailing_blanks(field));
   for (const char* line : {"Ok !", "", "Create new formatlist ..."}) lines.push_back(line);
-  lines.push_back(progress);
+  lines.insert(lines.end(), progress_rows.begin(), progress_rows.end());
   for (const char* line : {"Ok !", "", "Closing all files !"}) lines.push_back(line);
   return lines;
 }
 
 Fields example_fields() {
   return {"DISC0001", "123456789012", "PHOTOSETA", "V1.2", "07/04/96", "REF4711"};
+}
+
+Fields sample_fields() {
+  Fields fields;
+  for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = sample::kGivenFields[i];
+  return fields;
+}
+
+int sample_code(unsigned n) {
+  return sample::format_byte(n) % kFormatDivisor;
+}
+
+std::string sample_pack(unsigned n, std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t o = 0; o < size; ++o) bytes[o] = static_cast<char>(sample::pack_byte(n, o));
+  return bytes;
+}
+
+std::string sample_info(unsigned count) {
+  std::vector<int> codes;
+  for (unsigned k = 1; k <= count; ++k) codes.push_back(sample_code(k));
+  return info_file(sample::header_template(), sample_fields(), static_cast<std::uint8_t>(count),
+                   sample::entry_template(), codes);
+}
+
+std::string sample_overview(unsigned count) {
+  return overview_file(sample::overview_template(), 1, count,
+                       [](unsigned n) { return sample_pack(n); });
 }
 
 }  // namespace expected

@@ -92,12 +92,33 @@ std::string overview_file(std::string_view header_template, unsigned start, unsi
 std::vector<std::string> settings_rows(const std::string& start, const std::string& stop,
                                        const std::string& path);
 
-// The disc-info builder's console lines of a run that reaches its end: the six field texts as
-// shown (cut to their widths) and the progress line of the format list ("1,2,3,").
-std::vector<std::string> vostrelk_transcript(const Fields& shown, const std::string& progress);
+// The disc-info builder's console lines, as the stream writes them, of a run that reaches its
+// end: the six field texts as shown (cut to their widths; the stream cuts trailing blanks) and
+// the rows of the format list's progress line ({"1,2,3,"}; a long one fills several rows).
+std::vector<std::string> vostrelk_transcript(const Fields& shown,
+                                             const std::vector<std::string>& progress_rows);
 
-// The header description's given mode with six field texts of full width, and the transcript's
-// fields for them.
+// Six field texts of full width, of letters and digits, for a header description of the given
+// mode.
 Fields example_fields();
+
+// --- a sample working directory of make_sample (tools/sample_data.h) -------------------------
+
+// Its header description's given fields.
+Fields sample_fields();
+
+// The format code of sample pack n: its byte at offset 3586, modulo 68.
+int sample_code(unsigned n);
+
+// Sample pack n, cut to its first size bytes.
+std::string sample_pack(unsigned n, std::size_t size = kPackSize);
+
+// data/INFO.PCD that sulkaren and then vostrelk write in a sample directory of count packs made
+// in the given mode.
+std::string sample_info(unsigned count);
+
+// data/OVERVIEW.PCD that sulkaren and then an Enter run of pindravo write in a sample directory
+// of count packs: images 1 to count.
+std::string sample_overview(unsigned count);
 
 }  // namespace expected

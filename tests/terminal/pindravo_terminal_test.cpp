@@ -8,6 +8,7 @@
 
 #include "support/files.h"
 #include "support/process.h"
+#include "support/layouts.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -16,38 +17,23 @@ namespace fs = std::filesystem;
 
 const std::string kInactive = "(Inactive " + fs::canonical(PINDRAVO).string() + ")";
 
-// Column 5 on: four blanks first.
-const std::string kStartLabel = "     1 --- Start-File :";
-const std::string kStopLabel = "     2 --- Stop-File  :";
-const std::string kPathLabel = "     3 --- Image-Path :";
+// The labels, as the rows of a screen with no values show them.
+const std::vector<std::string> kLabelRows = expected::settings_rows("", "", "");
+const std::string kStartLabel = kLabelRows[8];
+const std::string kStopLabel = kLabelRows[9];
+const std::string kPathLabel = kLabelRows[11];
 
 // Rows 1 to 15 of the settings screen with the settings "data\", 1, 3.
-const std::vector<std::string> kSettingsRows = {
-    "",
-    "                   Quendavar",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    kStartLabel + " 1",
-    kStopLabel + " 3",
-    "",
-    kPathLabel + " data\\",
-    "",
-    "     <ESC>   - Exit",
-    "     <ENTER> - Start",
-};
+const std::vector<std::string> kSettingsRows = expected::settings_rows("1", "3", "data\\");
 
 class PindravoTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(TmuxSession::available()) << "tmux is not installed (Debian: tmux)";
-    write_file(dir / "utils" / "HDR.DAT", pattern_bytes(10624, 1));
+    write_file(dir / "utils" / "HDR.DAT", pattern_bytes(expected::kOverviewHeaderSize, 1));
     write_file(dir / "utils" / "TRALMOK.INI", crlf_lines({"data\\", "1", "3"}));
     for (const char* name : {"IMG0001.PCD", "IMG0002.PCD", "IMG0003.PCD"}) {
-      write_file(dir / "data" / name, pattern_bytes(45440, 7));
+      write_file(dir / "data" / name, pattern_bytes(expected::kPackSize, 7));
     }
   }
 

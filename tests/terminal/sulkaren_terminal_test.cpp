@@ -10,13 +10,14 @@
 
 #include "support/files.h"
 #include "support/process.h"
+#include "support/layouts.h"
 #include "support/tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kPackSize = 45440;
+constexpr std::size_t kPackSize = expected::kPackSize;
 constexpr std::size_t kFormatByteOffset = 3586;
 
 struct Pack {

@@ -7,6 +7,7 @@
 
 #include "support/files.h"
 #include "support/process.h"
+#include "support/layouts.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -16,32 +17,16 @@ namespace fs = std::filesystem;
 TEST(VostrelkTerminal, ShowsItsLinesThenWaitsInactiveUntilAKey) {
   ASSERT_TRUE(TmuxSession::available()) << "tmux is not installed (Debian: tmux)";
   TempDir dir;
-  write_file(dir / "utils/HEADER.DAT", crlf_lines({"GIVEN", "DISC0001", "123456789012", "PHOTOSETA",
-                                                   "V1.2", "07/04/96", "REF4711"}));
+  const expected::Fields fields = expected::example_fields();
+  write_file(dir / "utils/HEADER.DAT",
+             crlf_lines({"GIVEN", fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]}));
   write_file(dir / "utils/FORMAT.DAT", crlf_lines({"3", "8", "8", "9"}));
   write_file(dir / "utils/HEADER.ORG", pattern_bytes(107, 128));
   write_file(dir / "utils/FILES116.ORG", pattern_bytes(700, 7));
   fs::create_directories(dir / "data");
   const std::string inactive = "(Inactive " + fs::canonical(VOSTRELK).string() + ")";
-  const std::vector<std::string> rows = {
-      "Open files ....Ok !",
-      "New File : data\\info.pcd",
-      "",
-      "Create New Header ...",
-      "DISC0001",
-      "123456789012",
-      "PHOTOSETA",
-      "V1.2",
-      "07/04/96",
-      "REF4711",
-      "Ok !",
-      "",
-      "Create new formatlist ...",
-      "1,2,3,",
-      "Ok !",
-      "",
-      "Closing all files !",
-  };
+  const std::vector<std::string> rows =
+      expected::vostrelk_transcript(expected::example_fields(), {"1,2,3,"});
 
   TmuxSession tmux(80, 25);
   tmux.start(VOSTRELK, {.cwd = dir.path()});

@@ -17,13 +17,7 @@ TEST(VostrelkChain, SampleWorkingDirectory) {
     RunResult build = run_program_in(VOSTRELK, dir.path());
     ASSERT_EQ(build.exit_code, 0) << build.out << build.err;
 
-    Fields fields;
-    for (int i = 0; i < 6; ++i) fields[i] = std::string(sample::kGivenFields[i]);
-    std::vector<int> codes;
-    for (unsigned k = 1; k <= packs; ++k) codes.push_back(sample::format_byte(k) % 68);
-    EXPECT_EQ(read_file(dir / "data/INFO.PCD"),
-              expected_info(fields, static_cast<int>(packs), codes, sample::header_template(),
-                            sample::entry_template()));
+    EXPECT_EQ(read_file(dir / "data/INFO.PCD"), expected::sample_info(packs));
   }
 }
 

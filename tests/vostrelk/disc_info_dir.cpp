@@ -3,13 +3,6 @@
 
 #include <filesystem>
 
-namespace {
-
-constexpr int kWidth[6] = {8, 12, 9, 4, 8, 7};
-constexpr int kOffset[6] = {0, 10, 54, 70, 74, 95};
-
-}  // namespace
-
 std::string header_template() {
   return pattern_bytes(107, 128);
 }
@@ -19,7 +12,7 @@ std::string entry_template() {
 }
 
 Fields sample_fields() {
-  return {"DISC0001", "123456789012", "PHOTOSETA", "V1.2", "07/04/96", "REF4711"};
+  return expected::example_fields();
 }
 
 std::string given_description(const Fields& fields, const std::string& mode_line) {
@@ -42,27 +35,12 @@ void make_working_dir(const TempDir& dir, const std::string& description, const 
 }
 
 std::string expected_header(const Fields& fields, const std::string& header) {
-  std::string info = header.substr(0, 107);
-  for (int i = 0; i < 6; ++i) {
-    std::string field = fields[i].substr(0, kWidth[i]);
-    field.resize(kWidth[i], ' ');
-    info.replace(kOffset[i], kWidth[i], field);
-  }
-  return info;
+  return expected::info_header(header, fields);
 }
 
 std::string expected_info(const Fields& fields, int n, const std::vector<int>& codes,
                           const std::string& header, const std::string& entries) {
-  std::string info = expected_header(fields, header);
-  info[39] = static_cast<char>(n);
-  info[31] = static_cast<char>(n);
-  std::string block = entries.substr(0, 4 + 6 * n);
-  if (info.size() < 102 + block.size()) info.resize(102 + block.size());
-  info.replace(102, block.size(), block);
-  for (std::size_t k = 1; k <= codes.size(); ++k) {
-    info[110 + 6 * (k - 1)] = static_cast<char>(codes[k - 1]);
-  }
-  return info;
+  return expected::info_file(header, fields, static_cast<std::uint8_t>(n), entries, codes);
 }
 
 std::vector<std::string> console_lines(const RunResult& run) {

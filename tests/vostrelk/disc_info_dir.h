@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/layouts.h"
 #include "support/process.h"
 
 // Templates whose bytes are distinct from their neighbours and from the texts written over them:
@@ -15,9 +16,9 @@ std::string header_template();
 std::string entry_template();
 
 // Header field texts 1 to 6, as the header description gives them.
-using Fields = std::array<std::string, 6>;
+using Fields = expected::Fields;
 
-// Six full-width field texts of letters and digits.
+// Six full-width field texts of letters and digits (expected::example_fields).
 Fields sample_fields();
 
 // The header description of the given mode (CR LF line ends): line 1, then the six fields.
@@ -31,13 +32,9 @@ void make_working_dir(const TempDir& dir, const std::string& description, const 
                       const std::string& header = header_template(),
                       const std::string& entries = entry_template());
 
-// Bytes 0 to 106 of the header template with the six fields over it (each filled with blanks
-// to its width): what data/INFO.PCD holds before the format list is read.
+// expected::info_header and expected::info_file over this folder's templates.
 std::string expected_header(const Fields& fields, const std::string& header = header_template());
 
-// data/INFO.PCD as its layout gives it: the header template's bytes 0 to 106, the fields (each
-// filled with blanks to its width), the count n at 39 and 31, the entry template's first
-// 4 + 6n bytes at 102, and codes[k - 1] in the fifth byte of entry k for the handled images.
 std::string expected_info(const Fields& fields, int n, const std::vector<int>& codes,
                           const std::string& header = header_template(),
                           const std::string& entries = entry_template());

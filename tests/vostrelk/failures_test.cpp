@@ -16,7 +16,7 @@ const std::string kOldInfo = "an older disc information file";
 // The header with its fields and the count bytes of three images.
 std::string header_counts_for_three() {
   std::string info = expected_header(sample_fields());
-  info[31] = info[39] = 3;
+  info[expected::kCountCopyOffset] = info[expected::kCountOffset] = 3;
   return info;
 }
 
