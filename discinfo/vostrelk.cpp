@@ -26,6 +26,7 @@
 #include "runtime/line_file.h"
 #include "runtime/numbers.h"
 #include "program/program.h"
+#include "program/working_dir.h"
 #include "runtime/record_file.h"
 #include "runtime/run_end.h"
 #include "runtime/short_text.h"
@@ -33,9 +34,6 @@
 namespace {
 
 // --- program-wide state -----------------------------------------------------------------
-
-const std::string UtilsPrefix = "utils\\";
-const std::string DataPrefix = "data\\";
 
 constexpr int HeaderTemplateSize = 107;  // bytes 0 to 106 of the header template
 constexpr int FieldCount = 6;

@@ -11,6 +11,7 @@
 #include "runtime/line_file.h"
 #include "runtime/numbers.h"
 #include "program/program.h"
+#include "program/working_dir.h"
 #include "runtime/record_file.h"
 #include "runtime/run_end.h"
 #include "runtime/short_text.h"
@@ -18,9 +19,6 @@
 namespace {
 
 // --- program-wide state -----------------------------------------------------------------
-
-const std::string UtilsPrefix = "utils\\";
-const std::string DataPrefix = "data\\";
 
 // Layout of the overview file: the header template's first HeaderSize bytes, with the image
 // count byte at CountByteOffset, then the block of image n at HeaderSize + (n - 1) * BlockSize,
