@@ -58,13 +58,15 @@ std::string LineText;
 std::uint8_t FieldBuffer[FieldBufferSize];
 std::string FieldText[FieldCount + 1];  // header fields 1 to 6, each cut to its width
 
-// Step codes of the error places.
-constexpr std::uint16_t kOpenFiles = 0x0001;
-constexpr std::uint16_t kCreateHeader = 0x0002;
-constexpr std::uint16_t kCopyHeaderTemplate = 0x0003;
-constexpr std::uint16_t kCreateFormatList = 0x0004;
-constexpr std::uint16_t kCopyEntryTemplate = 0x0005;
-constexpr std::uint16_t kCloseFiles = 0x0006;
+// The step codes of the error places, one for each step (the check within it follows).
+namespace step {
+constexpr std::uint16_t OpenFiles = 0x0001;
+constexpr std::uint16_t CreateHeader = 0x0002;
+constexpr std::uint16_t CopyHeaderTemplate = 0x0003;
+constexpr std::uint16_t CreateFormatList = 0x0004;
+constexpr std::uint16_t CopyEntryTemplate = 0x0005;
+constexpr std::uint16_t CloseFiles = 0x0006;
+}  // namespace step
 
 // --- steps --------------------------------------------------------------------------------
 
@@ -74,9 +76,9 @@ void OpenFiles() {
   line_bind(HeaderFile, UtilsPrefix + "HEADER.DAT");
   line_bind(FormatFile, UtilsPrefix + "FORMAT.DAT");
   record_bind(InfoFile, DataPrefix + "INFO.PCD");
-  line_open_read(HeaderFile, {kOpenFiles, 1});
-  line_open_read(FormatFile, {kOpenFiles, 2});
-  record_create(InfoFile, {kOpenFiles, 3});
+  line_open_read(HeaderFile, {step::OpenFiles, 1});
+  line_open_read(FormatFile, {step::OpenFiles, 2});
+  record_create(InfoFile, {step::OpenFiles, 3});
   console_write("Ok !");
   console_end_line();
   console_write_line("New File : " + DataPrefix + "info.pcd");
@@ -88,12 +90,12 @@ void CopyHeaderTemplate() {
   RecordFile header_template;
   unsigned char block[HeaderTemplateSize];
   record_bind(header_template, UtilsPrefix + "HEADER.ORG");
-  record_open(header_template, {kCopyHeaderTemplate, 1});
-  record_seek(header_template, 0, {kCopyHeaderTemplate, 2});
-  record_read(header_template, block, HeaderTemplateSize, {kCopyHeaderTemplate, 3});
-  record_close(header_template, {kCopyHeaderTemplate, 4});
-  record_seek(InfoFile, 0, {kCopyHeaderTemplate, 5});
-  record_write(InfoFile, block, HeaderTemplateSize, {kCopyHeaderTemplate, 6});
+  record_open(header_template, {step::CopyHeaderTemplate, 1});
+  record_seek(header_template, 0, {step::CopyHeaderTemplate, 2});
+  record_read(header_template, block, HeaderTemplateSize, {step::CopyHeaderTemplate, 3});
+  record_close(header_template, {step::CopyHeaderTemplate, 4});
+  record_seek(InfoFile, 0, {step::CopyHeaderTemplate, 5});
+  record_write(InfoFile, block, HeaderTemplateSize, {step::CopyHeaderTemplate, 6});
 }
 
 // Twelve draws of 0 to 8 laid over LineText as far as it reaches; a leading 0 becomes 1.
@@ -131,13 +133,13 @@ void FillFieldBuffer(const std::string& text, int width) {
 }
 
 void ReadHeaderLine() {
-  LineText = line_read(HeaderFile, kShortTextMax, {kCreateHeader, 2});
+  LineText = line_read(HeaderFile, kShortTextMax, {step::CreateHeader, 2});
 }
 
 void CreateHeader() {
   console_write("Create New Header ...");
   CopyHeaderTemplate();
-  LineText = line_read(HeaderFile, kShortTextMax, {kCreateHeader, 1});
+  LineText = line_read(HeaderFile, kShortTextMax, {step::CreateHeader, 1});
   if (LineText != "AUTO") {
     for (int field = 1; field <= FieldCount; ++field) {
       ReadHeaderLine();
@@ -161,12 +163,12 @@ void CreateHeader() {
   }
   console_end_line();
 
-  record_seek(InfoFile, FieldOffset[1], {kCreateHeader, 3});
+  record_seek(InfoFile, FieldOffset[1], {step::CreateHeader, 3});
   for (int field = 1; field <= FieldCount; ++field) {
     FillFieldBuffer(FieldText[field], FieldWidth[field]);
     console_write_line(FieldText[field]);
-    record_write(InfoFile, FieldBuffer, FieldWidth[field], {kCreateHeader, 4});
-    if (field < FieldCount) record_seek(InfoFile, FieldOffset[field + 1], {kCreateHeader, 5});
+    record_write(InfoFile, FieldBuffer, FieldWidth[field], {step::CreateHeader, 4});
+    if (field < FieldCount) record_seek(InfoFile, FieldOffset[field + 1], {step::CreateHeader, 5});
   }
   console_write_line("Ok !");
   console_end_line();
@@ -178,41 +180,41 @@ void CopyEntryTemplate(std::uint8_t n) {
   unsigned char block[EntryBufferSize];
   std::size_t size = EntryPrefixSize + EntrySize * static_cast<std::size_t>(n);
   record_bind(entry_template, UtilsPrefix + "FILES116.ORG");
-  record_open(entry_template, {kCopyEntryTemplate, 1});
-  record_read(entry_template, block, size, {kCopyEntryTemplate, 2});
-  record_close(entry_template, {kCopyEntryTemplate, 3});
-  record_seek(InfoFile, EntryBlockOffset, {kCopyEntryTemplate, 4});
-  record_write(InfoFile, block, size, {kCopyEntryTemplate, 5});
+  record_open(entry_template, {step::CopyEntryTemplate, 1});
+  record_read(entry_template, block, size, {step::CopyEntryTemplate, 2});
+  record_close(entry_template, {step::CopyEntryTemplate, 3});
+  record_seek(InfoFile, EntryBlockOffset, {step::CopyEntryTemplate, 4});
+  record_write(InfoFile, block, size, {step::CopyEntryTemplate, 5});
 }
 
 void CreateFormatList() {
   console_write_line("Create new formatlist ...");
-  LineText = line_read(FormatFile, kShortTextMax, {kCreateFormatList, 1});
+  LineText = line_read(FormatFile, kShortTextMax, {step::CreateFormatList, 1});
   std::uint8_t n = static_cast<std::uint8_t>(number_or_zero(LineText));
   // The entry buffer has room for 116 entries; a larger count is refused before anything of
   // the format list reaches the file.
   if (n > MaxImages) {
-    run_error(kOutOfRange, {kCreateFormatList, 2},
+    run_error(kOutOfRange, {step::CreateFormatList, 2},
               "line 1 of " + UtilsPrefix + "FORMAT.DAT gives " + number_to_text(n) + " images; " +
                   DataPrefix + "INFO.PCD holds 116 at most");
   }
   FieldBuffer[0] = n;
-  record_seek(InfoFile, CountOffset, {kCreateFormatList, 3});
-  record_write(InfoFile, FieldBuffer, 1, {kCreateFormatList, 4});
-  record_seek(InfoFile, CountCopyOffset, {kCreateFormatList, 5});
-  record_write(InfoFile, FieldBuffer, 1, {kCreateFormatList, 6});
+  record_seek(InfoFile, CountOffset, {step::CreateFormatList, 3});
+  record_write(InfoFile, FieldBuffer, 1, {step::CreateFormatList, 4});
+  record_seek(InfoFile, CountCopyOffset, {step::CreateFormatList, 5});
+  record_write(InfoFile, FieldBuffer, 1, {step::CreateFormatList, 6});
   CopyEntryTemplate(n);
 
   // The end of the format list is tested after each image, so the first code line is read
   // even when the list ends after its count.
   for (int k = 1; k <= n; ++k) {
-    LineText = line_read(FormatFile, kShortTextMax, {kCreateFormatList, 7});
+    LineText = line_read(FormatFile, kShortTextMax, {step::CreateFormatList, 7});
     FieldBuffer[0] = static_cast<std::uint8_t>(number_or_zero(LineText));
-    record_seek(InfoFile, FirstCodeOffset + EntrySize * (k - 1), {kCreateFormatList, 8});
-    record_write(InfoFile, FieldBuffer, 1, {kCreateFormatList, 9});
+    record_seek(InfoFile, FirstCodeOffset + EntrySize * (k - 1), {step::CreateFormatList, 8});
+    record_write(InfoFile, FieldBuffer, 1, {step::CreateFormatList, 9});
     console_write_number(k);
     console_write(",");
-    if (line_eof(FormatFile, {kCreateFormatList, 10})) break;
+    if (line_eof(FormatFile, {step::CreateFormatList, 10})) break;
   }
   console_end_line();
   console_write_line("Ok !");
@@ -220,9 +222,9 @@ void CreateFormatList() {
 }
 
 void CloseFiles() {
-  line_close(HeaderFile, {kCloseFiles, 1});
-  line_close(FormatFile, {kCloseFiles, 2});
-  record_close(InfoFile, {kCloseFiles, 3});
+  line_close(HeaderFile, {step::CloseFiles, 1});
+  line_close(FormatFile, {step::CloseFiles, 2});
+  record_close(InfoFile, {step::CloseFiles, 3});
   console_write_line("Closing all files !");
 }
 

@@ -82,7 +82,7 @@ bool is_pack_like(const std::string& upper_name) {
 Seen look_up(const std::string& name) {
   Seen seen;
   seen.name = name;
-  HostName host = find_host_name(name);
+  HostPath host = find_host_path(name);
   seen.parent_missing = host.parent_missing;
   look_at(seen, host.path);
   return seen;

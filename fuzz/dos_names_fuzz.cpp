@@ -227,10 +227,10 @@ void check_resolution(ByteReader& in) {
     }
   }
 
-  HostName host;
+  HostPath host;
   {
     InDirectory here(top);
-    host = find_host_name(query);
+    host = find_host_path(query);
   }
   std::vector<std::string> got = components(host.path);
   std::string said = "\"" + query + "\" resolved to \"" + host.path + "\"";

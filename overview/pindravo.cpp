@@ -44,19 +44,24 @@ std::string ImagePath;
 std::uint16_t StartImage;
 std::uint16_t StopImage;
 std::uint16_t CurrentImage;
-std::uint8_t Choice;  // 0 no choice yet, 1 start (Enter), 2 exit (Esc)
+std::uint8_t Choice;  // one of:
+constexpr std::uint8_t NoChoiceYet = 0;
+constexpr std::uint8_t StartChosen = 1;  // Enter
+constexpr std::uint8_t ExitChosen = 2;   // Esc
 
-// Step codes of the error places.
-constexpr std::uint16_t kPrepareRun = 0x0001;
-constexpr std::uint16_t kReadSettings = 0x0002;
-constexpr std::uint16_t kEditStartImage = 0x0003;
-constexpr std::uint16_t kEditStopImage = 0x0004;
-constexpr std::uint16_t kCheckRange = 0x0005;
-constexpr std::uint16_t kEmptyOverviewFile = 0x0006;
-constexpr std::uint16_t kCopyHeader = 0x0007;
-constexpr std::uint16_t kMakePackName = 0x0008;
-constexpr std::uint16_t kTransferImage = 0x0009;
-constexpr std::uint16_t kCloseFiles = 0x000A;
+// The step codes of the error places, one for each step (the check within it follows).
+namespace step {
+constexpr std::uint16_t PrepareRun = 0x0001;
+constexpr std::uint16_t ReadSettings = 0x0002;
+constexpr std::uint16_t EditStartImage = 0x0003;
+constexpr std::uint16_t EditStopImage = 0x0004;
+constexpr std::uint16_t CheckRange = 0x0005;
+constexpr std::uint16_t EmptyOverviewFile = 0x0006;
+constexpr std::uint16_t CopyHeader = 0x0007;
+constexpr std::uint16_t MakePackName = 0x0008;
+constexpr std::uint16_t TransferImage = 0x0009;
+constexpr std::uint16_t CloseFiles = 0x000A;
+}  // namespace step
 
 // --- steps --------------------------------------------------------------------------------
 
@@ -64,7 +69,7 @@ constexpr std::uint16_t kCloseFiles = 0x000A;
 // unchanged; it is emptied only on the Enter path.
 void PrepareRun() {
   record_bind(OverviewFile, DataPrefix + "OVERVIEW.PCD");
-  record_open_or_create(OverviewFile, {kPrepareRun, 1});
+  record_open_or_create(OverviewFile, {step::PrepareRun, 1});
   // Every byte 0. A buffer that is clear already (as at the program's start) is only read: its
   // memory is then not taken before the first block is read into it.
   if (std::any_of(std::begin(TransferBuffer), std::end(TransferBuffer),
@@ -76,7 +81,7 @@ void PrepareRun() {
   ImagePath.clear();
   StopImage = 0;
   StartImage = 0;
-  Choice = 0;
+  Choice = NoChoiceYet;
 }
 
 // Lines 1 to 3 of the settings file: the image path as read, the start and the stop image
@@ -84,13 +89,13 @@ void PrepareRun() {
 void ReadSettings() {
   LineFile settings;
   line_bind(settings, UtilsPrefix + "Tralmok.ini");
-  line_open_read(settings, {kReadSettings, 1});
-  ImagePath = line_read(settings, kShortTextMax, {kReadSettings, 2});
+  line_open_read(settings, {step::ReadSettings, 1});
+  ImagePath = line_read(settings, kShortTextMax, {step::ReadSettings, 2});
   StartImage = static_cast<std::uint16_t>(
-      number_or_zero(line_read(settings, kShortTextMax, {kReadSettings, 3})));
+      number_or_zero(line_read(settings, kShortTextMax, {step::ReadSettings, 3})));
   StopImage = static_cast<std::uint16_t>(
-      number_or_zero(line_read(settings, kShortTextMax, {kReadSettings, 4})));
-  line_close(settings, {kReadSettings, 5});
+      number_or_zero(line_read(settings, kShortTextMax, {step::ReadSettings, 4})));
+  line_close(settings, {step::ReadSettings, 5});
 }
 
 void DrawSettingsScreen() {
@@ -119,14 +124,14 @@ void DrawSettingsScreen() {
 void EditStartImage() {
   console_goto(25, 9);
   console_clear_eol();
-  StartImage = static_cast<std::uint16_t>(console_read_number({kEditStartImage, 1}));
+  StartImage = static_cast<std::uint16_t>(console_read_number({step::EditStartImage, 1}));
   console_goto(1, 1);
 }
 
 void EditStopImage() {
   console_goto(25, 10);
   console_clear_eol();
-  StopImage = static_cast<std::uint16_t>(console_read_number({kEditStopImage, 1}));
+  StopImage = static_cast<std::uint16_t>(console_read_number({step::EditStopImage, 1}));
   console_goto(1, 1);
 }
 
@@ -146,7 +151,7 @@ void EditImagePath() {
 
 void SettingsDialogue() {
   DrawSettingsScreen();
-  Choice = 0;
+  Choice = NoChoiceYet;
   do {
     while (!console_key_pressed()) {
     }
@@ -161,15 +166,15 @@ void SettingsDialogue() {
         EditImagePath();
         break;
       case EscKey:
-        Choice = 2;
+        Choice = ExitChosen;
         break;
       case EnterKey:
-        Choice = 1;
+        Choice = StartChosen;
         break;
       default:
         break;
     }
-  } while (Choice == 0);
+  } while (Choice == NoChoiceYet);
 }
 
 // Refuses, before anything is written, a range holding an image number that has no place in the
@@ -182,37 +187,37 @@ void CheckRange() {
                                                     number_to_text(StopImage)
                                               : "image " + number_to_text(StartImage);
   if (StartImage == 0) {
-    run_error(kOutOfRange, {kCheckRange, 1},
+    run_error(kOutOfRange, {step::CheckRange, 1},
               range + ": image number 0 has no place in " + DataPrefix + "OVERVIEW.PCD");
   }
   if (highest >= FirstImageWithoutPlace) {
     run_error(
-        kOutOfRange, {kCheckRange, 2},
+        kOutOfRange, {step::CheckRange, 2},
         range + ": image numbers from 58255 on have no place in " + DataPrefix + "OVERVIEW.PCD");
   }
   if (ImagePath.find('\0') != std::string::npos) {
-    run_error(kPathNotFound, {kCheckRange, 3},
+    run_error(kPathNotFound, {step::CheckRange, 3},
               "the image path " + ImagePath + " holds a NUL byte, which no file name can hold");
   }
 }
 
 void EmptyOverviewFile() {
-  record_truncate(OverviewFile, {kEmptyOverviewFile, 1});
+  record_truncate(OverviewFile, {step::EmptyOverviewFile, 1});
 }
 
 void CopyHeader() {
   console_goto(1, 17);
   console_write("Copy Header-Structure ...");
   record_bind(SourceFile, UtilsPrefix + "HDR.DAT");
-  record_open(SourceFile, {kCopyHeader, 1});
-  record_read(SourceFile, TransferBuffer, HeaderSize, {kCopyHeader, 2});
-  record_write(OverviewFile, TransferBuffer, HeaderSize, {kCopyHeader, 3});
-  record_seek(OverviewFile, CountByteOffset, {kCopyHeader, 4});
+  record_open(SourceFile, {step::CopyHeader, 1});
+  record_read(SourceFile, TransferBuffer, HeaderSize, {step::CopyHeader, 2});
+  record_write(OverviewFile, TransferBuffer, HeaderSize, {step::CopyHeader, 3});
+  record_seek(OverviewFile, CountByteOffset, {step::CopyHeader, 4});
   // The image count in 16-bit arithmetic, kept in 8 bits: start 5, stop 3 gives 255.
   std::uint8_t count =
       static_cast<std::uint8_t>(static_cast<std::uint16_t>(StopImage - StartImage + 1));
-  record_write(OverviewFile, &count, 1, {kCopyHeader, 5});
-  record_close(SourceFile, {kCopyHeader, 6});
+  record_write(OverviewFile, &count, 1, {step::CopyHeader, 5});
+  record_close(SourceFile, {step::CopyHeader, 6});
   console_write(" OK !");
   console_end_line();
   console_end_line();
@@ -225,7 +230,7 @@ void MakePackName() {
   if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
   std::string name = ImagePath + "IMG" + digits + ".PCD";
   if (name.size() > kShortTextMax) {
-    run_error(kPathNotFound, {kMakePackName, 1},
+    run_error(kPathNotFound, {step::MakePackName, 1},
               "the name of image pack " + digits + " would be longer than 255 characters: " +
                   std::to_string(ImagePath.size()) + " of image path " + ImagePath);
   }
@@ -237,17 +242,17 @@ void TransferImage() {
   console_write(PackName);
   console_write(" ----> ");
   record_bind(SourceFile, PackName);
-  record_open(SourceFile, {kTransferImage, 1});
-  record_seek(SourceFile, PackBlockOffset, {kTransferImage, 2});
-  record_read(SourceFile, TransferBuffer, BlockSize, {kTransferImage, 3});
+  record_open(SourceFile, {step::TransferImage, 1});
+  record_seek(SourceFile, PackBlockOffset, {step::TransferImage, 2});
+  record_read(SourceFile, TransferBuffer, BlockSize, {step::TransferImage, 3});
   std::uint32_t before = static_cast<std::uint16_t>(CurrentImage - 1);
   BlockPosition = static_cast<std::int32_t>(before * BlockSize + HeaderSize);
   console_write("Pos : ");
   console_write_number(BlockPosition, 7);
-  record_seek(OverviewFile, BlockPosition, {kTransferImage, 4});
+  record_seek(OverviewFile, BlockPosition, {step::TransferImage, 4});
   std::size_t length = CurrentImage == StopImage ? LastBlockSize : BlockSize;
-  record_write(OverviewFile, TransferBuffer, length, {kTransferImage, 5});
-  record_close(SourceFile, {kTransferImage, 6});
+  record_write(OverviewFile, TransferBuffer, length, {step::TransferImage, 5});
+  record_close(SourceFile, {step::TransferImage, 6});
   console_write("  Ok !");
   console_end_line();
 }
@@ -271,7 +276,7 @@ void CloseFiles() {
   console_end_line();
   console_end_line();
   console_write("Closing all files ...");
-  record_close(OverviewFile, {kCloseFiles, 1});
+  record_close(OverviewFile, {step::CloseFiles, 1});
   console_write(" OK !");
   console_end_line();
 }
@@ -281,7 +286,7 @@ void Run() {
   PrepareRun();
   ReadSettings();
   SettingsDialogue();
-  if (Choice == 1) {
+  if (Choice == StartChosen) {
     CheckRange();
     EmptyOverviewFile();
     CurrentImage = StartImage;

@@ -33,12 +33,14 @@ LineFile FormatFile;
 LineFile SettingsFile;
 RecordFile PackFile;
 
-// Step codes of the error places.
-constexpr std::uint16_t kOpenFiles = 0x0001;
-constexpr std::uint16_t kScanImagePacks = 0x0002;
-constexpr std::uint16_t kReadFormatCode = 0x0003;
-constexpr std::uint16_t kWriteSettings = 0x0004;
-constexpr std::uint16_t kCloseFiles = 0x0005;
+// The step codes of the error places, one for each step (the check within it follows).
+namespace step {
+constexpr std::uint16_t OpenFiles = 0x0001;
+constexpr std::uint16_t ScanImagePacks = 0x0002;
+constexpr std::uint16_t ReadFormatCode = 0x0003;
+constexpr std::uint16_t WriteSettings = 0x0004;
+constexpr std::uint16_t CloseFiles = 0x0005;
+}  // namespace step
 
 void CloseFiles();
 
@@ -49,8 +51,8 @@ void OpenFiles() {
   console_write("Open files ....");
   line_bind(FormatFile, UtilsPrefix + "FORMAT.DAT");
   line_bind(SettingsFile, UtilsPrefix + "TRALMOK.INI");
-  line_create(FormatFile, {kOpenFiles, 1});
-  line_create(SettingsFile, {kOpenFiles, 2});
+  line_create(FormatFile, {step::OpenFiles, 1});
+  line_create(SettingsFile, {step::OpenFiles, 2});
   console_write("Ok !");
   console_end_line();
   for (std::uint8_t& code : FormatTable) code = 0;
@@ -64,11 +66,11 @@ std::uint8_t ImageNumberOf(const std::string& name) {
 // The format code of the named image pack: its byte at offset 3586, modulo 68.
 std::uint8_t ReadFormatCode(const std::string& name) {
   record_bind(PackFile, join(DataPrefix, name));
-  record_open(PackFile, {kReadFormatCode, 1});
-  record_seek(PackFile, FormatByteOffset, {kReadFormatCode, 2});
+  record_open(PackFile, {step::ReadFormatCode, 1});
+  record_seek(PackFile, FormatByteOffset, {step::ReadFormatCode, 2});
   unsigned char byte = 0;
-  record_read(PackFile, &byte, 1, {kReadFormatCode, 3});
-  record_close(PackFile, {kReadFormatCode, 4});
+  record_read(PackFile, &byte, 1, {step::ReadFormatCode, 3});
+  record_close(PackFile, {step::ReadFormatCode, 4});
   return static_cast<std::uint8_t>(byte % FormatDivisor);
 }
 
@@ -78,7 +80,7 @@ void ScanImagePacks() {
   // A data directory that cannot be read for want of descriptors or memory is no directory
   // without packs.
   if (found == kTooManyOpenFiles || found == kHeapOverflow) {
-    stop_on_host_error(search.host_error, HostOp::search, {kScanImagePacks, 8}, "search",
+    stop_on_host_error(search.host_error, HostOp::search, {step::ScanImagePacks, 8}, "search",
                        "DATA\\IMG????.PCD");
   }
   if (found != 0) {
@@ -89,10 +91,10 @@ void ScanImagePacks() {
   }
   // The directory part of the pattern's full path, expanded on its own: expanding the whole
   // pattern would list the data directory once more for a name that no entry has.
-  ImagePath = full_path(directory_part("data\\IMG????.PCD"), {kScanImagePacks, 1});
+  ImagePath = full_path(directory_part("data\\IMG????.PCD"), {step::ScanImagePacks, 1});
   // The settings file would give the overview builder other lines than the scanner wrote.
   if (!line_can_hold(ImagePath)) {
-    run_error(kPathNotFound, {kScanImagePacks, 7},
+    run_error(kPathNotFound, {step::ScanImagePacks, 7},
               "the data directory's full path " + ImagePath +
                   " holds a line end or Ctrl+Z, which a line of " + UtilsPrefix +
                   "TRALMOK.INI cannot hold");
@@ -111,7 +113,7 @@ void ScanImagePacks() {
     console_end_line();
     ++counted;
     if (counted > FormatTableSize) {
-      run_error(kOutOfRange, {kScanImagePacks, 2},
+      run_error(kOutOfRange, {step::ScanImagePacks, 2},
                 "more than 116 image packs in " + DataPrefix + " (the 117th is " + search.name +
                     "); the format list holds 116 at most");
     }
@@ -120,15 +122,15 @@ void ScanImagePacks() {
   TotalFiles = static_cast<std::uint8_t>(counted);
   std::string t = number_to_text(TotalFiles);
   console_end_line();
-  line_write(FormatFile, t, 0, {kScanImagePacks, 3});
-  line_end(FormatFile, {kScanImagePacks, 4});
+  line_write(FormatFile, t, 0, {step::ScanImagePacks, 3});
+  line_end(FormatFile, {step::ScanImagePacks, 4});
   console_write("Gesamtfiles : ");
   console_write(t);
   console_end_line();
   console_end_line();
   for (int i = 1; i <= TotalFiles; ++i) {
-    line_write_number(FormatFile, FormatTable[i], 0, {kScanImagePacks, 5});
-    line_end(FormatFile, {kScanImagePacks, 6});
+    line_write_number(FormatFile, FormatTable[i], 0, {step::ScanImagePacks, 5});
+    line_end(FormatFile, {step::ScanImagePacks, 6});
     console_write_number(FormatTable[i]);
     console_write(",");
   }
@@ -137,21 +139,21 @@ void ScanImagePacks() {
 
 void WriteSettings() {
   std::string t = number_to_text(TotalFiles);
-  line_write(SettingsFile, ImagePath, 0, {kWriteSettings, 1});
-  line_end(SettingsFile, {kWriteSettings, 2});
+  line_write(SettingsFile, ImagePath, 0, {step::WriteSettings, 1});
+  line_end(SettingsFile, {step::WriteSettings, 2});
   console_write_line(ImagePath);
-  line_write(SettingsFile, "1", 0, {kWriteSettings, 3});
-  line_end(SettingsFile, {kWriteSettings, 4});
+  line_write(SettingsFile, "1", 0, {step::WriteSettings, 3});
+  line_end(SettingsFile, {step::WriteSettings, 4});
   console_write_number(1);
   console_end_line();
   console_write_line(t);
-  line_write(SettingsFile, t, 0, {kWriteSettings, 5});
-  line_end(SettingsFile, {kWriteSettings, 6});
+  line_write(SettingsFile, t, 0, {step::WriteSettings, 5});
+  line_end(SettingsFile, {step::WriteSettings, 6});
 }
 
 void CloseFiles() {
-  line_close(FormatFile, {kCloseFiles, 1});
-  line_close(SettingsFile, {kCloseFiles, 2});
+  line_close(FormatFile, {step::CloseFiles, 1});
+  line_close(SettingsFile, {step::CloseFiles, 2});
   console_write("Closing all files !");
   console_end_line();
 }

@@ -144,8 +144,8 @@ std::string host_separators(std::string_view name) {
   return out;
 }
 
-HostName find_host_name(std::string_view name) {
-  HostName found;
+HostPath find_host_path(std::string_view name) {
+  HostPath found;
   found.path = host_separators(name);
   if (path_exists(found.path)) {
     found.exists = true;
@@ -199,7 +199,7 @@ int find_first(std::string_view pattern, int attributes, DirSearch& search) {
   search.dir_path.clear();
   search.host_error = 0;
   if (!dir.empty()) {
-    HostName host = find_host_name(dir);
+    HostPath host = find_host_path(dir);
     if (host.error != 0) {
       search.host_error = host.error;
       return dos_error_of(host.error, HostOp::search);
@@ -244,7 +244,7 @@ std::string full_path(std::string_view name, Place place) {
               failure_reason("find the working directory for", std::string(name),
                              host_reason(errno)));
   }
-  HostName host = find_host_name(name);
+  HostPath host = find_host_path(name);
   if (host.error != 0) {
     run_error(
         dos_error_of(host.error, HostOp::open), place,

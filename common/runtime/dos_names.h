@@ -9,8 +9,8 @@
 
 #include "runtime/run_end.h"
 
-// A program's name for a file, as the host will find it.
-struct HostName {
+// The host's path of a program's name for a file, as the host will find it.
+struct HostPath {
   std::string path;     // '/'-separated, each component found on disc spelled as found
   bool exists = false;  // the last component was found
   bool parent_missing = false;  // a directory on the way was not found
@@ -21,7 +21,7 @@ struct HostName {
 // Finds a name one component at a time: an exact match wins, else the case-insensitive match
 // that sorts first byte-wise; what is not found keeps the program's spelling. A name that the
 // host has exactly as written (a '\' in it being part of a host name) is found as it is.
-HostName find_host_name(std::string_view name);
+HostPath find_host_path(std::string_view name);
 
 // The name with every '\' turned into '/'.
 std::string host_separators(std::string_view name);

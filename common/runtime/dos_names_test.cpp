@@ -81,7 +81,7 @@ TEST(DosNames, DosNameForm) {
 
 class DosNamesTest : public WorkingDirTest {};
 
-TEST_F(DosNamesTest, FindHostName) {
+TEST_F(DosNamesTest, FindHostPath) {
   write_file(dir_ / "utils" / "FORMAT.DAT", "");
   write_file(dir_ / "utils" / "Format.dat", "");
   write_file(dir_ / "utils" / "format.dat", "");
@@ -113,7 +113,7 @@ TEST_F(DosNamesTest, FindHostName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HostName found = find_host_name(c.name);
+    HostPath found = find_host_path(c.name);
     EXPECT_EQ(found.path, c.path);
     EXPECT_EQ(found.exists, c.exists);
     EXPECT_EQ(found.parent_missing, c.parent_missing);

@@ -75,8 +75,8 @@ void check_opened(int fd, Access access, const char* what, const std::string& na
 }
 
 // The name as the host finds it, for a name whose plain spelling was not found.
-HostName found_or_fail(const std::string& name, const char* what, Place place) {
-  HostName host = find_host_name(name);
+HostPath found_or_fail(const std::string& name, const char* what, Place place) {
+  HostPath host = find_host_path(name);
   if (host.error != 0) {
     stop_on_host_error(host.error, HostOp::open, place, what, name,
                        "a directory on the way could not be read: ");
@@ -102,7 +102,7 @@ int open_existing(const std::string& name, Access access, Place place) {
   refuse_nul(name, what, place);
   int fd = open_host(host_separators(name), open_flags(access));
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    HostName host = found_or_fail(name, what, place);
+    HostPath host = found_or_fail(name, what, place);
     if (!host.exists) fail(kFileNotFound, what, name, "the file does not exist", place);
     fd = open_host(host.path, open_flags(access));
   }
@@ -121,7 +121,7 @@ int open_or_create(const std::string& name, Access access, Place place) {
   for (int looks = 0; fd < 0 && looks < 8 &&
                       (errno == ENOENT || errno == ENOTDIR || (looks > 0 && errno == EEXIST));
        ++looks) {
-    HostName host = found_or_fail(name, what, place);
+    HostPath host = found_or_fail(name, what, place);
     int flags = open_flags(access) | (host.exists ? 0 : O_CREAT | O_EXCL);
     fd = open_host(host.path, flags, 0666);
   }

@@ -38,7 +38,7 @@ void record_create(RecordFile& file, Place place) {
 void record_open_or_create(RecordFile& file, Place place) {
   // Only a file that is not there is created, so an existing one keeps every byte, also one
   // that another run creates meanwhile.
-  if (find_host_name(file.name).exists) {
+  if (find_host_path(file.name).exists) {
     record_open(file, place);
   } else {
     file.fd = open_or_create(file.name, Access::read_write, place);
