@@ -1,7 +1,6 @@
 // Running one command for the benchmarks.
 #include "spawn.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,7 +21,7 @@ Outcome run_command(const Command& command) {
   RunOptions options;
   options.arguments.assign(command.argv.begin() + 1, command.argv.end());
   options.input_file = command.input.empty() ? "/dev/null" : command.input;
-  options.unset.clear();       // the programs run with the environment of the runner
+  options.unset.clear();           // the programs run with the environment of the runner
   options.timeout_seconds = 3600;  // the runner's own deadlines are shorter
   RunResult run = run_program_in(command.argv[0], command.cwd, options);
   Outcome outcome;

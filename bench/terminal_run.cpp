@@ -71,19 +71,16 @@ double time_on_terminal(const std::string& program, const fs::path& cwd, const s
   fs::create_directories(scratch);
   TmuxServer server(scratch / "sock");
   fs::path start = scratch / "start", stamps = scratch / "stamps", rc = scratch / "rc";
-  std::string shell = "stty raw -echo; printf '%s\\r\\n' " + shell_quoted(kReady) +
-                      "; tmux -S " + shell_quoted(server.socket().string()) + " wait-for go; " +
-                      "date +%s%N >" + shell_quoted(start.string()) + "; " + shell_quoted(program) +
-                      "; echo $? >" + shell_quoted(rc.string());
+  std::string shell = "stty raw -echo; printf '%s\\r\\n' " + shell_quoted(kReady) + "; tmux -S " +
+                      shell_quoted(server.socket().string()) + " wait-for go; " + "date +%s%N >" +
+                      shell_quoted(start.string()) + "; " + shell_quoted(program) + "; echo $? >" +
+                      shell_quoted(rc.string());
   std::string hook = "run-shell 'echo $(date +%s%N) \"#{pane_title}\" >>" + stamps.string() + "'";
   TmuxServer::Result started =
       server.start(80, 25, cwd, shell, {{"set-hook", "-g", "pane-title-changed", hook}});
   if (started.status != 0) bench_fail("tmux did not start: " + started.err);
-  wait_until(
-      [&] {
-        return server.capture().find(kReady) != std::string::npos;
-      },
-      "the shell to be ready");
+  wait_until([&] { return server.capture().find(kReady) != std::string::npos; },
+             "the shell to be ready");
   tmux(server, {"send-keys", "-t", "t", keys});
   tmux(server, {"wait-for", "-S", "go"});
   wait_until([&] { return stamp_of(stamps, "(Inactive") >= 0; }, "the inactive mark");

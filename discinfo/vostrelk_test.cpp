@@ -49,11 +49,12 @@ class VostrelkSteps : public ::testing::Test {
     std::size_t next = 0;
     set_date_source([date] { return date; });
     set_random_source({.seed = [&] { ++run.use.seeds; },
-                       .below = [&](std::uint32_t range) {
-                         ++run.use.draws;
-                         run.ranges.push_back(range);
-                         return next < draws.size() ? draws[next++] : 0u;
-                       }});
+                       .below =
+                           [&](std::uint32_t range) {
+                             ++run.use.draws;
+                             run.ranges.push_back(range);
+                             return next < draws.size() ? draws[next++] : 0u;
+                           }});
     InProcessRun ran = run_in_process(RunVostrelk, dir_.path(), "");
     run.exit_code = ran.exit_code;
     run.console = split_lines(ran.out);
@@ -144,7 +145,7 @@ TEST_F(VostrelkSteps, AutomaticModeDigitsOverTheLengthOfLineThree) {
 
 TEST_F(VostrelkSteps, AutomaticModeFiveLinesAreEnough) {
   StepsRun run = Run(crlf_lines({"AUTO", "DISC0001", "############", "PHOTOSETA", "V1.2"}),
-                         {2024, 11, 30}, kDraws);
+                     {2024, 11, 30}, kDraws);
   ASSERT_EQ(run.exit_code, 0);
   std::vector<std::string> fields = {"DISC0001", "112345678012", "PHOTOSETA",
                                      "V1.2",     "11/30/20",     "1130205"};
@@ -167,7 +168,7 @@ TEST_F(VostrelkSteps, GivenModeNeitherSeedsNorDraws) {
 // A second run in the same process starts from nothing that the first one left.
 TEST_F(VostrelkSteps, SecondRunStartsClean) {
   StepsRun first = Run(crlf_lines({"AUTO", "DISC0001", "ABCDEFGHIJKLMNO", "PHOTOSETA", "V1.2"}),
-                           {1993, 12, 25}, kDraws);
+                       {1993, 12, 25}, kDraws);
   ASSERT_EQ(first.exit_code, 0);
   write_file(dir_ / "utils/FORMAT.DAT", "2\r\n17\r\n");
   StepsRun second = Run(crlf_lines({"X", "A", "B"}), {1993, 12, 25}, kDraws);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "check.h"
-#include "runtime/dos_names.h"
 #include "layouts.h"
+#include "runtime/dos_names.h"
 #include "runtime/numbers.h"
 #include "runtime/run_end.h"
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "check.h"
+#include "program/standard_descriptors.h"
+#include "program/version.h"
 #include "report.h"
 #include "runtime/run_end.h"
 #include "show.h"
-#include "program/standard_descriptors.h"
-#include "program/version.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "runtime/dos_names.h"
 #include "layouts.h"
+#include "runtime/dos_names.h"
 #include "runtime/line_file.h"
 #include "runtime/record_file.h"
 #include "runtime/run_end.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/dos_names.h"
 #include "fuzz_support.h"
+#include "runtime/dos_names.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "runtime/line_file.h"
 #include "reference_rules.h"
+#include "runtime/line_file.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "runtime/numbers.h"
 #include "reference_rules.h"
+#include "runtime/numbers.h"
 
 namespace {
 

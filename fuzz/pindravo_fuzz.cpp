@@ -149,8 +149,8 @@ void check_run(const Dialogue& d, int path_choice, std::size_t header_size, cons
     FUZZ_CHECK(after.empty(), "a short header template, and the overview file is not empty");
     return;
   }
-  std::string header = expected::overview_header(header_template(header_size),
-                                                 static_cast<unsigned>(s), static_cast<unsigned>(t));
+  std::string header = expected::overview_header(
+      header_template(header_size), static_cast<unsigned>(s), static_cast<unsigned>(t));
   FUZZ_CHECK(after.compare(0, kHeaderSize, header) == 0 && after.size() >= kHeaderSize,
              "the overview file does not start with the header and its count byte");
 
@@ -192,8 +192,8 @@ void check_run(const Dialogue& d, int path_choice, std::size_t header_size, cons
                                                  " for the range " + std::to_string(s) + " to " +
                                                  std::to_string(t));
   FUZZ_CHECK(after == want, "the overview file (" + std::to_string(after.size()) +
-                                    " bytes) differs from its layout (" +
-                                    std::to_string(want.size()) + " bytes)");
+                                " bytes) differs from its layout (" + std::to_string(want.size()) +
+                                " bytes)");
   if (expected_code == 0) {
     // A line end moves past what a row held before, and a text overwrites only its own columns,
     // so the closing rows start with their texts, whatever followed on them.

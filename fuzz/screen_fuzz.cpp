@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "fuzz_support.h"
 #include "console/key_queue.h"
+#include "fuzz_support.h"
 #include "program/program.h"
 #include "stream_keys.h"
 

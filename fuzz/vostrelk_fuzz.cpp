@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/clock.h"
 #include "fuzz_support.h"
 #include "program_run.h"
 #include "reference_rules.h"
+#include "runtime/clock.h"
 #include "support/layouts.h"
 #include "vostrelk.h"
 
@@ -30,11 +30,11 @@ std::string template_bytes(std::size_t size, unsigned seed) {
 
 struct Expected {
   int exit_code = 0;
-  bool exists = true;     // data/INFO.PCD is there after the run
-  std::string info;       // its bytes
+  bool exists = true;       // data/INFO.PCD is there after the run
+  std::string info;         // its bytes
   expected::Fields fields;  // the header field texts
-  std::string progress;   // the progress line of the format list
-  std::size_t draws = 0;  // from the random source: twelve digits and the date code's one
+  std::string progress;     // the progress line of the format list
+  std::size_t draws = 0;    // from the random source: twelve digits and the date code's one
 };
 
 std::uint8_t low8(std::string_view line) {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "runtime/line_file.h"
-#include "runtime/numbers.h"
 #include "program/program.h"
 #include "program/working_dir.h"
+#include "runtime/line_file.h"
+#include "runtime/numbers.h"
 #include "runtime/record_file.h"
 #include "runtime/run_end.h"
 #include "runtime/short_text.h"

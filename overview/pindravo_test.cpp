@@ -22,7 +22,8 @@ TEST(PindravoSteps, EachRunStartsClean) {
   TempDir dir;
   const std::string header = pattern_bytes(expected::kOverviewHeaderSize + 100, 3);
   write_file(dir / "utils/HDR.DAT", header);
-  for (unsigned n = 1; n <= 3; ++n) write_file(dir / ("data/IMG000" + std::to_string(n) + ".PCD"), pack(n));
+  for (unsigned n = 1; n <= 3; ++n)
+    write_file(dir / ("data/IMG000" + std::to_string(n) + ".PCD"), pack(n));
   struct Case {
     const char* start;
     const char* stop;

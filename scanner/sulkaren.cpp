@@ -7,12 +7,12 @@
 #include <string>
 
 #include "console/console.h"
+#include "program/program.h"
+#include "program/working_dir.h"
 #include "runtime/dos_names.h"
 #include "runtime/host_errors.h"
 #include "runtime/line_file.h"
 #include "runtime/numbers.h"
-#include "program/program.h"
-#include "program/working_dir.h"
 #include "runtime/record_file.h"
 #include "runtime/run_end.h"
 #include "runtime/short_text.h"

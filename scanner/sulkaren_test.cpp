@@ -41,10 +41,10 @@ TEST(SulkarenSteps, SecondRunStartsClean) {
   EXPECT_EQ(read_file(dir / "utils/FORMAT.DAT"), crlf_lines({"1", "0"}));
   const std::string image_path = fs::canonical(dir.path()).string() + "/data/";
   EXPECT_EQ(read_file(dir / "utils/TRALMOK.INI"), crlf_lines({image_path, "1", "1"}));
-  EXPECT_EQ(split_lines(second.out),
-            (std::vector<std::string>{"Open files ....Ok !", "IMG0002.PCD   4", "",
-                                      "Gesamtfiles : 1", "", "0,", image_path, "1", "1",
-                                      "Closing all files !"}));
+  EXPECT_EQ(
+      split_lines(second.out),
+      (std::vector<std::string>{"Open files ....Ok !", "IMG0002.PCD   4", "", "Gesamtfiles : 1", "",
+                                "0,", image_path, "1", "1", "Closing all files !"}));
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <charconv>
 #include <climits>
 
-#include "console/private/backend.h"
 #include "console/finish.h"
 #include "console/key_queue.h"
+#include "console/private/backend.h"
 #include "runtime/numbers.h"
 #include "runtime/signals.h"
 #include "runtime/waiting.h"
@@ -117,13 +117,16 @@ void console_clear_eol() {
 void console_write(std::string_view text, int width) {
   open_window();
   if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
-    put_text(std::string(static_cast<std::size_t>(width) - text.size(), ' '));  // blanks on the left
+    put_text(
+        std::string(static_cast<std::size_t>(width) - text.size(), ' '));  // blanks on the left
   }
   put_text(text);
   show();
 }
 
-void console_write_char(char c, int width) { console_write(std::string_view(&c, 1), width); }
+void console_write_char(char c, int width) {
+  console_write(std::string_view(&c, 1), width);
+}
 
 void console_write_number(long long value, int width) {
   char digits[24];
@@ -131,7 +134,9 @@ void console_write_number(long long value, int width) {
   console_write(std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
 }
 
-void console_end_line() { console_write("\r"); }
+void console_end_line() {
+  console_write("\r");
+}
 
 void console_write_line(std::string_view text) {
   open_window();
@@ -199,7 +204,9 @@ std::uint64_t console_read_number(Place place) {
   }
 }
 
-const Screen& console_screen() { return screen; }
+const Screen& console_screen() {
+  return screen;
+}
 
 void console_use_stream(int in_fd, int out_fd, int err_fd) {
   stream_open(in_fd, out_fd);
@@ -229,9 +236,13 @@ void finish(bool mark_inactive) {
 
 }  // namespace
 
-void console_finish_inactive() { finish(true); }
+void console_finish_inactive() {
+  finish(true);
+}
 
-void console_finish_at_once() { finish(false); }
+void console_finish_at_once() {
+  finish(false);
+}
 
 void console_finish_without_memory() {
   if (mode == Mode::terminal) terminal_abandon();

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/run_end.h"
 #include "console/screen.h"
+#include "runtime/run_end.h"
 
 constexpr std::size_t kConsoleLineMax = 126;
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/private/backend.h"
 #include "console/finish.h"
+#include "console/private/backend.h"
 #include "program/program.h"
 #include "runtime/run_end.h"
 

@@ -41,7 +41,9 @@ void next_row(Screen& screen) {
 
 }  // namespace
 
-Screen::Screen() { screen_reset(*this); }
+Screen::Screen() {
+  screen_reset(*this);
+}
 
 void screen_reset(Screen& screen) {
   for (int y = 1; y <= kScreenHeight; ++y) blank_row(screen, y);
@@ -85,8 +87,7 @@ void screen_write(Screen& screen, std::string_view text) {
     // A run of characters goes into the row in one copy, as far as the row has room.
     std::size_t room = static_cast<std::size_t>(kScreenWidth - screen.x + 1);
     std::size_t run = 0;
-    while (run < room && i + run < text.size() &&
-           static_cast<unsigned char>(text[i + run]) >= 32) {
+    while (run < room && i + run < text.size() && static_cast<unsigned char>(text[i + run]) >= 32) {
       ++run;
     }
     if (run == 0) {

@@ -8,7 +8,7 @@ constexpr int kScreenWidth = 80;
 constexpr int kScreenHeight = 25;
 
 struct Screen {
-  Screen();  // blank, cursor at 1,1
+  Screen();                                 // blank, cursor at 1,1
   char cells[kScreenHeight][kScreenWidth];  // row-major, blank is ' '
   int x = 1;                                // cursor column, 1..80
   int y = 1;                                // cursor row, 1..25

@@ -111,8 +111,8 @@ TEST(Screen, WriteIsEachBytePut) {
     EXPECT_EQ(at_once.x, by_byte.x);
     EXPECT_EQ(at_once.y, by_byte.y);
     EXPECT_EQ(at_once.departed, by_byte.departed);
-    EXPECT_TRUE(std::equal(std::begin(at_once.dirty), std::end(at_once.dirty),
-                           std::begin(by_byte.dirty)));
+    EXPECT_TRUE(
+        std::equal(std::begin(at_once.dirty), std::end(at_once.dirty), std::begin(by_byte.dirty)));
   }
 }
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "program/version.h"
 #include "runtime/host_errors.h"
 #include "runtime/run_end.h"
-#include "program/version.h"
 #include "runtime/waiting.h"
 
 namespace {

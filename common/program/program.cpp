@@ -8,9 +8,9 @@
 #include "console/console.h"
 #include "console/finish.h"
 #include "program/out_of_memory.h"
+#include "program/standard_descriptors.h"
 #include "runtime/run_end.h"
 #include "runtime/signals.h"
-#include "program/standard_descriptors.h"
 #include "runtime/waiting.h"
 
 namespace {

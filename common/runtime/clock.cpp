@@ -46,6 +46,10 @@ std::uint32_t random_below(std::uint32_t range) {
   return static_cast<std::uint32_t>((static_cast<std::uint64_t>(random_state) * range) >> 32);
 }
 
-void set_date_source(std::function<Date()> source) { date_source = std::move(source); }
+void set_date_source(std::function<Date()> source) {
+  date_source = std::move(source);
+}
 
-void set_random_source(RandomSource source) { random_source = std::move(source); }
+void set_random_source(RandomSource source) {
+  random_source = std::move(source);
+}

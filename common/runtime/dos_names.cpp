@@ -15,7 +15,9 @@
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -235,14 +237,16 @@ void find_close(DirSearch& search) {
   search.dir = nullptr;
 }
 
-DirSearch::~DirSearch() { find_close(*this); }
+DirSearch::~DirSearch() {
+  find_close(*this);
+}
 
 std::string full_path(std::string_view name, Place place) {
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) == nullptr) {
-    run_error(kPathNotFound, place,
-              failure_reason("find the working directory for", std::string(name),
-                             host_reason(errno)));
+    run_error(
+        kPathNotFound, place,
+        failure_reason("find the working directory for", std::string(name), host_reason(errno)));
   }
   HostPath host = find_host_path(name);
   if (host.error != 0) {

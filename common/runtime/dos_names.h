@@ -11,8 +11,8 @@
 
 // The host's path of a program's name for a file, as the host will find it.
 struct HostPath {
-  std::string path;     // '/'-separated, each component found on disc spelled as found
-  bool exists = false;  // the last component was found
+  std::string path;             // '/'-separated, each component found on disc spelled as found
+  bool exists = false;          // the last component was found
   bool parent_missing = false;  // a directory on the way was not found
   int error = 0;  // the host's errno when a directory on the way could not be read for want of
                   // descriptors or memory (nothing was looked up from there on)

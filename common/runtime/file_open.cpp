@@ -157,9 +157,9 @@ void write_whole(int fd, const char* data, std::size_t count, const std::string&
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       int e = put < 0 ? errno : ENOSPC;
-      stop_on_host_error(e, HostOp::write, place, "write", name,
-                         std::to_string(done) + " of " + std::to_string(count) +
-                             " bytes written: ");
+      stop_on_host_error(
+          e, HostOp::write, place, "write", name,
+          std::to_string(done) + " of " + std::to_string(count) + " bytes written: ");
     }
     done += static_cast<std::size_t>(put);
   }

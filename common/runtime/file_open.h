@@ -30,8 +30,7 @@ void hold_for_writing(int fd);
 
 // Writes count bytes whole; a write the host cuts short or refuses is error 101 (or the host's
 // number), said of the file name.
-void write_whole(int fd, const char* data, std::size_t count, const std::string& name,
-                 Place place);
+void write_whole(int fd, const char* data, std::size_t count, const std::string& name, Place place);
 
 // Closes the descriptor; a close that a signal interrupted has released it all the same (Linux).
 void close_file(int fd, const std::string& name, Place place);

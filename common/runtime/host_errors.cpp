@@ -41,7 +41,9 @@ int dos_error_of(int host_errno, HostOp op) {
   }
 }
 
-std::string host_reason(int host_errno) { return std::strerror(host_errno); }
+std::string host_reason(int host_errno) {
+  return std::strerror(host_errno);
+}
 
 std::string failure_reason(const char* operation, const std::string& name, const std::string& why) {
   return std::string("could not ") + operation + " " + name + ": " + why;

@@ -47,7 +47,9 @@ int peek_byte(LineFile& file, Place place) {
 
 }  // namespace
 
-void line_bind(LineFile& file, std::string name) { file.name = std::move(name); }
+void line_bind(LineFile& file, std::string name) {
+  file.name = std::move(name);
+}
 
 void line_open_read(LineFile& file, Place place) {
   file.fd = open_existing(file.name, Access::read, place);

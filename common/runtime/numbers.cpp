@@ -36,7 +36,9 @@ std::optional<std::uint64_t> text_to_number(std::string_view text) {
   return negative ? 0 - value : value;
 }
 
-std::uint64_t number_or_zero(std::string_view text) { return text_to_number(text).value_or(0); }
+std::uint64_t number_or_zero(std::string_view text) {
+  return text_to_number(text).value_or(0);
+}
 
 std::string pad_left(std::string_view text, int width) {
   std::string out;

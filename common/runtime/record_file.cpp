@@ -14,12 +14,15 @@
 namespace {
 
 void require_open(const RecordFile& file, const char* what, Place place) {
-  if (file.fd < 0) run_error(kFileNotOpen, place, failure_reason(what, file.name, "it is not open"));
+  if (file.fd < 0)
+    run_error(kFileNotOpen, place, failure_reason(what, file.name, "it is not open"));
 }
 
 }  // namespace
 
-void record_bind(RecordFile& file, std::string name) { file.name = std::move(name); }
+void record_bind(RecordFile& file, std::string name) {
+  file.name = std::move(name);
+}
 
 void record_open(RecordFile& file, Place place) {
   file.fd = open_existing(file.name, Access::read_write, place);

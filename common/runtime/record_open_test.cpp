@@ -6,9 +6,9 @@
 
 #include "runtime/record_file.h"
 #include "runtime/run_end.h"
+#include "runtime/working_dir_test.h"
 #include "support/files.h"
 #include "support/process.h"
-#include "runtime/working_dir_test.h"
 
 namespace {
 
@@ -98,4 +98,3 @@ TEST(RecordOpenRead, ReadsAReadOnlyFileAndWritesNothing) {
 }
 
 }  // namespace
-

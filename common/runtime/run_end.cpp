@@ -16,7 +16,9 @@ void run_error(int number, Place place, std::string reason) {
   throw RunErrorStop{number, place, std::move(reason)};
 }
 
-void end_program() { throw NormalEnd{}; }
+void end_program() {
+  throw NormalEnd{};
+}
 
 std::string visible_text(std::string_view text) {
   static const char hex[] = "0123456789ABCDEF";
@@ -39,6 +41,10 @@ std::string run_error_line(int number, Place place) {
   return text;
 }
 
-int error_output() { return error_fd; }
+int error_output() {
+  return error_fd;
+}
 
-void set_error_output(int fd) { error_fd = fd; }
+void set_error_output(int fd) {
+  error_fd = fd;
+}

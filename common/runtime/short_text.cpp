@@ -14,6 +14,6 @@ std::string join(std::string_view a, std::string_view b) {
 std::string part_copy(std::string_view text, int start, int count) {
   if (start < 1) start = 1;
   if (count <= 0 || static_cast<std::size_t>(start) > text.size()) return {};
-  return std::string(text.substr(static_cast<std::size_t>(start) - 1,
-                                 static_cast<std::size_t>(count)));
+  return std::string(
+      text.substr(static_cast<std::size_t>(start) - 1, static_cast<std::size_t>(count)));
 }

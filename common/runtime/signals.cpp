@@ -9,12 +9,14 @@ namespace {
 
 // Besides SIGINT, SIGHUP and SIGTERM: the signals from outside the process whose default action
 // ends it (the real-time ones are added apart, their numbers being known only at run time).
-const int kOtherEndingSignals[] = {SIGQUIT, SIGUSR1,  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                                   SIGXCPU, SIGIO,    SIGPWR,  SIGSTKFLT};
+const int kOtherEndingSignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                   SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 sigset_t noted;
 
-void note_signal(int signo) { noted_signal = signo; }
+void note_signal(int signo) {
+  noted_signal = signo;
+}
 
 // Installs the handler that notes signo; returns what the signal had before.
 struct sigaction note_with_handler(int signo) {
@@ -29,8 +31,8 @@ struct sigaction note_with_handler(int signo) {
 }
 
 // A signal that was ignored when the program started stays ignored: a shell ignores SIGINT and
-// SIGQUIT for a background job, nohup ignores SIGHUP. Each signal costs one call, and a second only when it was ignored: a run's
-// start installs some forty.
+// SIGQUIT for a background job, nohup ignores SIGHUP. Each signal costs one call, and a second only
+// when it was ignored: a run's start installs some forty.
 void note_unless_ignored(int signo) {
   struct sigaction before = note_with_handler(signo);
   if (before.sa_handler != SIG_IGN) return;
@@ -61,7 +63,9 @@ void end_process_by_signal(int signo) {
   raise(signo);
 }
 
-const sigset_t& noted_signals() { return noted; }
+const sigset_t& noted_signals() {
+  return noted;
+}
 
 void install_signal_handlers() {
   sigemptyset(&noted);

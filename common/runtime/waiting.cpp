@@ -55,7 +55,9 @@ ssize_t read_waiting(int fd, void* buffer, std::size_t count, bool may_wait) {
   }
 }
 
-void watch_keys_while_reading(KeyWatch watch) { keys = watch; }
+void watch_keys_while_reading(KeyWatch watch) {
+  keys = watch;
+}
 
 int write_standard(int fd, std::string_view text) {
   std::size_t done = 0;

@@ -25,7 +25,7 @@ Woken wait_for_input(int fd, int timeout_ms, int watched = -1);
 // is typed meanwhile goes into the console's key queue (a Ctrl+C then ends the run as it does at
 // a console operation). The console sets them when it takes a terminal over, and clears them.
 struct KeyWatch {
-  int fd = -1;                   // the terminal's keys; -1: none
+  int fd = -1;                     // the terminal's keys; -1: none
   void (*take_typed)() = nullptr;  // takes what has been typed, without waiting
 };
 void watch_keys_while_reading(KeyWatch watch);

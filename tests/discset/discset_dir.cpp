@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-
 std::string snapshot(const std::filesystem::path& dir) {
   std::string all;
   std::vector<std::filesystem::path> entries;

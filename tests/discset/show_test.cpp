@@ -116,15 +116,17 @@ TEST_F(DiscsetShow, OverviewSlotsAgainstTheirPacks) {
     SCOPED_TRACE(n);
     EXPECT_EQ(slots[n - 1]["image"].n, n);
     EXPECT_EQ(slots[n - 1]["offset"].n, static_cast<std::int64_t>(expected::block_offset(n)));
-    EXPECT_EQ(slots[n - 1]["length"].n,
-              static_cast<std::int64_t>(n == kPacks ? expected::kLastBlockSize : expected::kBlockSize));
+    EXPECT_EQ(
+        slots[n - 1]["length"].n,
+        static_cast<std::int64_t>(n == kPacks ? expected::kLastBlockSize : expected::kBlockSize));
     EXPECT_EQ(slots[n - 1]["pack"].s, "data/" + sample::pack_name(n));
     EXPECT_EQ(slots[n - 1]["content"].s, "equal");
   }
 
   // Block 1 zeroed, a byte of block 3 changed, the pack of image 2 gone.
   std::string bytes = read_file(dir_ / "data/OVERVIEW.PCD");
-  std::fill(bytes.begin() + expected::block_offset(1), bytes.begin() + expected::block_offset(2), '\0');
+  std::fill(bytes.begin() + expected::block_offset(1), bytes.begin() + expected::block_offset(2),
+            '\0');
   bytes[84352 + 5] ^= 1;
   bytes[300] ^= 1;
   write_file(dir_ / "data/OVERVIEW.PCD", bytes);

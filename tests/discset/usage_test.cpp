@@ -71,8 +71,8 @@ TEST(DiscsetUsage, TooFewDescriptors) {
   make_sample_dir(dir.path(), 1);
   for (long limit : {6L, 9L}) {
     SCOPED_TRACE(limit);
-    RunResult run = run_program_in(DISCSET, dir.path(),
-                                   {.arguments = {"check"}, .descriptor_limit = limit});
+    RunResult run =
+        run_program_in(DISCSET, dir.path(), {.arguments = {"check"}, .descriptor_limit = limit});
     EXPECT_EQ(run.exit_code, limit == 6 ? 3 : 0) << run.err;
   }
 }
@@ -83,8 +83,9 @@ TEST(DiscsetUsage, NonBlockingOutputIsWaitedOn) {
   TempDir dir;
   make_sample_dir(dir.path(), 40);
   run_the_programs(dir.path());
-  Process show(DISCSET, dir.path(),
-               {.arguments = {"show", "--json"}, .output_pipe_size = 4096, .nonblocking_output = true});
+  Process show(
+      DISCSET, dir.path(),
+      {.arguments = {"show", "--json"}, .output_pipe_size = 4096, .nonblocking_output = true});
   usleep(200 * 1000);  // the pipe fills up while nobody reads
   RunResult run = show.finish();
   EXPECT_EQ(run.exit_code, 0) << run.err;

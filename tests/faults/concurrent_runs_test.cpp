@@ -43,7 +43,8 @@ TEST(ConcurrentRuns, NeitherFailsNorMixesTheOutput) {
       write_tree(work.path(), start);
       if (pair % 2 == 0) fs::remove(work / c.output);
       Process first(c.program, work.path(), {.input_file = files / "keys0", .timeout_seconds = 10});
-      Process second(c.program, work.path(), {.input_file = files / "keys1", .timeout_seconds = 10});
+      Process second(c.program, work.path(),
+                     {.input_file = files / "keys1", .timeout_seconds = 10});
       RunResult run0 = first.finish();
       RunResult run1 = second.finish();
       EXPECT_EQ(run0.exit_code, 0) << run0.err;

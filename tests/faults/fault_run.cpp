@@ -2,8 +2,6 @@
 // its log.
 #include "fault_run.h"
 
-#include "support/error_stop.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
+
+#include "support/error_stop.h"
 
 namespace fs = std::filesystem;
 
@@ -82,13 +82,13 @@ FaultRun run_under_faults(const std::string& program, const fs::path& cwd,
   RunOptions logged = options;
   // The sanitizer build's runtime need not come first: the interposer goes before it.
   const char* asan = std::getenv("ASAN_OPTIONS");
-  logged.env.insert(logged.env.end(),
-                    {std::string("LD_PRELOAD=") + FILE_FAULTS, "FAULT_LOG=" + log.string(),
-                     "FAULT_AT=" + std::to_string(fault.at),
-                     "FAULT_MODE=" + (fault.mode.empty() ? std::string("EIO") : fault.mode),
-                     (asan && *asan ? "ASAN_OPTIONS=" + std::string(asan) + ":"
-                                    : std::string("ASAN_OPTIONS=")) +
-                         "verify_asan_link_order=0"});
+  logged.env.insert(
+      logged.env.end(),
+      {std::string("LD_PRELOAD=") + FILE_FAULTS, "FAULT_LOG=" + log.string(),
+       "FAULT_AT=" + std::to_string(fault.at),
+       "FAULT_MODE=" + (fault.mode.empty() ? std::string("EIO") : fault.mode),
+       (asan && *asan ? "ASAN_OPTIONS=" + std::string(asan) + ":" : std::string("ASAN_OPTIONS=")) +
+           "verify_asan_link_order=0"});
   run.result = run_program_in(program, cwd, logged);
   run.ops = read_log(log);
   return run;

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "fault_run.h"
-#include "support/layouts.h"
 #include "sample_data.h"
 #include "support/files.h"
+#include "support/layouts.h"
 #include "support/process.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "fault_run.h"
-#include "support/layouts.h"
 #include "sample_tree.h"
 #include "support/error_stop.h"
 #include "support/files.h"
+#include "support/layouts.h"
 #include "support/process.h"
 
 namespace {
@@ -45,7 +45,8 @@ TEST(HostileNames, RefusedWithTheirControlBytesShown) {
   Tree title_line = start;
   title_line["utils/TRALMOK.INI"] = crlf_lines({"\x1b]2;owned\a\x1b[?1049hdata\\", "1", "3"});
   Tree header_copied = title_line;  // the header with its count, then the first pack's stop
-  header_copied["data/OVERVIEW.PCD"] = expected::sample_overview(3).substr(0, expected::kOverviewHeaderSize);
+  header_copied["data/OVERVIEW.PCD"] =
+      expected::sample_overview(3).substr(0, expected::kOverviewHeaderSize);
 
   Tree nul_line = start;
   nul_line["utils/TRALMOK.INI"] = crlf_lines({std::string("data/IMG0002.PCD\0", 17), "1", "3"});

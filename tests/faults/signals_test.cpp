@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "ending_signals.h"
-#include "support/process_wait.h"
 #include "sample_data.h"
-#include "support/layouts.h"
 #include "support/files.h"
+#include "support/layouts.h"
 #include "support/process.h"
+#include "support/process_wait.h"
 
 namespace {
 

@@ -11,7 +11,6 @@ std::string first_line(const std::string& text) {
   return text.substr(0, text.find('\n'));
 }
 
-
 // Before the transfer begins nothing is written: an earlier overview file stays as it was.
 TEST(OverviewFailures, EarlierOverviewFileSurvivesARunEndedBeforeTheTransfer) {
   const struct {

@@ -25,7 +25,8 @@ std::string expected_overview(const LayoutCase& c) {
   std::string file(c.file_size, '\0');  // a gap reads as zero bytes
   file.replace(0, expected::kOverviewHeaderSize,
                expected::overview_header(source_bytes(c.header_size, 0), c.start, c.stop));
-  for (unsigned n : c.images) expected::put_overview_block(file, n, c.stop, source_bytes(PackSize, n));
+  for (unsigned n : c.images)
+    expected::put_overview_block(file, n, c.stop, source_bytes(PackSize, n));
   return file;
 }
 

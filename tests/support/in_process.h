@@ -46,7 +46,7 @@ class HandlersApart {
 };
 
 // Runs entry (a program's Run<Name>) in the working directory dir with keys as its standard
-// input, its handlers kept apart (HandlersApart). Every file the run left open is closed after it (an error stop leaves them open, as the
-// process would end there).
+// input, its handlers kept apart (HandlersApart). Every file the run left open is closed after it
+// (an error stop leaves them open, as the process would end there).
 InProcessRun run_in_process(int (*entry)(), const std::filesystem::path& dir,
                             const std::string& keys);

@@ -30,11 +30,12 @@ const bool signals_at_default = [] {
 }();
 
 double now_seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void set_nonblocking(int fd) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 void close_fd(int& fd) {
   if (fd >= 0) close(fd);
@@ -243,8 +244,8 @@ std::string find_program(const std::string& name) {
 
 int make_sample_in(const std::string& make_sample, const std::filesystem::path& dir, unsigned packs,
                    const std::string& mode) {
-  return run_program_in(make_sample, {},
-                        {.arguments = {dir.string(), "--packs", std::to_string(packs), "--mode",
-                                       mode}})
+  return run_program_in(
+             make_sample, {},
+             {.arguments = {dir.string(), "--packs", std::to_string(packs), "--mode", mode}})
       .exit_code;
 }

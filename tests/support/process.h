@@ -9,28 +9,28 @@
 #include <vector>
 
 struct RunOptions {
-  std::vector<std::string> arguments = {};  // after the program's name
-  std::string input = {};                   // standard input: a pipe that ends after it
-  std::filesystem::path input_file = {};    // or standard input from this file
-  bool nonblocking_input = false;           // the program's end of the input pipe non-blocking
-  std::vector<std::string> env = {};        // NAME=value set for the program
+  std::vector<std::string> arguments = {};    // after the program's name
+  std::string input = {};                     // standard input: a pipe that ends after it
+  std::filesystem::path input_file = {};      // or standard input from this file
+  bool nonblocking_input = false;             // the program's end of the input pipe non-blocking
+  std::vector<std::string> env = {};          // NAME=value set for the program
   std::vector<std::string> unset = {"TERM"};  // names taken out of its environment
   long file_size_limit = -1;                  // RLIMIT_FSIZE in bytes, -1 for none
   long descriptor_limit = -1;                 // RLIMIT_NOFILE, -1 for none
   long address_space_limit = -1;              // RLIMIT_AS in bytes, -1 for none
   double timeout_seconds = 60;                // killed this long after finish() began: exit -1
-  std::vector<int> closed = {};  // of standard input, output and error: closed in the program
-  int output_pipe_size = 0;      // the standard output pipe's size in bytes, 0: the host's
+  std::vector<int> closed = {};     // of standard input, output and error: closed in the program
+  int output_pipe_size = 0;         // the standard output pipe's size in bytes, 0: the host's
   bool nonblocking_output = false;  // the program's end of the output pipe non-blocking
 };
 
 struct RunResult {
-  int exit_code = -1;   // the exit status, or -1 when killed by a signal or the timeout
-  int signal = 0;       // the signal that ended the program, 0 when it exited
-  std::string out;      // standard output
-  std::string err;      // standard error
-  double seconds = 0;   // from before the start to after the end
-  long peak_kib = 0;    // the peak resident memory, as the host counts it for a child
+  int exit_code = -1;  // the exit status, or -1 when killed by a signal or the timeout
+  int signal = 0;      // the signal that ended the program, 0 when it exited
+  std::string out;     // standard output
+  std::string err;     // standard error
+  double seconds = 0;  // from before the start to after the end
+  long peak_kib = 0;   // the peak resident memory, as the host counts it for a child
 };
 
 // A program running on pipes, in its own working directory. It gets nothing but its standard

@@ -31,11 +31,34 @@ TmuxServer::Result TmuxServer::run(const std::vector<std::string>& args) const {
 TmuxServer::Result TmuxServer::start(int columns, int rows, const std::filesystem::path& cwd,
                                      const std::string& command,
                                      const std::vector<std::vector<std::string>>& then) const {
-  std::vector<std::string> args = {
-      "start-server", ";", "set",         "-g", "status",  "off",   ";",
-      "set",          "-g", "remain-on-exit", "on", ";",       "set", "-g",
-      "default-shell", "/bin/sh", ";", "new-session", "-d", "-s", "t",
-      "-x", std::to_string(columns), "-y", std::to_string(rows), "-c", cwd.string(), command};
+  std::vector<std::string> args = {"start-server",
+                                   ";",
+                                   "set",
+                                   "-g",
+                                   "status",
+                                   "off",
+                                   ";",
+                                   "set",
+                                   "-g",
+                                   "remain-on-exit",
+                                   "on",
+                                   ";",
+                                   "set",
+                                   "-g",
+                                   "default-shell",
+                                   "/bin/sh",
+                                   ";",
+                                   "new-session",
+                                   "-d",
+                                   "-s",
+                                   "t",
+                                   "-x",
+                                   std::to_string(columns),
+                                   "-y",
+                                   std::to_string(rows),
+                                   "-c",
+                                   cwd.string(),
+                                   command};
   for (const std::vector<std::string>& more : then) {
     args.push_back(";");
     args.insert(args.end(), more.begin(), more.end());
@@ -54,4 +77,6 @@ void TmuxServer::send_keys(const std::vector<std::string>& keys) const {
   run(args);
 }
 
-void TmuxServer::kill() const { run({"kill-server"}); }
+void TmuxServer::kill() const {
+  run({"kill-server"});
+}

@@ -29,7 +29,9 @@ std::string trimmed(std::string text) {
 
 }  // namespace
 
-bool TmuxSession::available() { return TmuxServer::available(); }
+bool TmuxSession::available() {
+  return TmuxServer::available();
+}
 
 TmuxSession::TmuxSession(int columns, int rows)
     : columns_(columns), rows_(rows), server_(files_ / "sock") {}
@@ -70,8 +72,9 @@ void TmuxSession::start(const std::string& program, const Start& options) {
   if (options.stderr_to_file) run += " 2>" + shell_quoted(file + "stderr");
   // The inner shell notes its process id and becomes the program.
   command += "stty -g >" + shell_quoted(file + "before") + "; sh -c " +
-             shell_quoted("echo $$ >" + shell_quoted(file + "pid") + "; " + run) + "; rc=$?; stty -g >" +
-             shell_quoted(file + "after") + "; echo $rc >" + shell_quoted(file + "rc") + "; exit $rc";
+             shell_quoted("echo $$ >" + shell_quoted(file + "pid") + "; " + run) +
+             "; rc=$?; stty -g >" + shell_quoted(file + "after") + "; echo $rc >" +
+             shell_quoted(file + "rc") + "; exit $rc";
 
   TmuxServer::Result started = server_.start(columns_, rows_, options.cwd, command);
   started_ = true;

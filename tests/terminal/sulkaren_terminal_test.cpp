@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "support/files.h"
-#include "support/process.h"
 #include "support/layouts.h"
+#include "support/process.h"
 #include "support/tmux_session.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "support/files.h"
-#include "support/process.h"
 #include "support/layouts.h"
+#include "support/process.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -18,8 +18,8 @@ TEST(VostrelkTerminal, ShowsItsLinesThenWaitsInactiveUntilAKey) {
   ASSERT_TRUE(TmuxSession::available()) << "tmux is not installed (Debian: tmux)";
   TempDir dir;
   const expected::Fields fields = expected::example_fields();
-  write_file(dir / "utils/HEADER.DAT",
-             crlf_lines({"GIVEN", fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]}));
+  write_file(dir / "utils/HEADER.DAT", crlf_lines({"GIVEN", fields[0], fields[1], fields[2],
+                                                   fields[3], fields[4], fields[5]}));
   write_file(dir / "utils/FORMAT.DAT", crlf_lines({"3", "8", "8", "9"}));
   write_file(dir / "utils/HEADER.ORG", pattern_bytes(107, 128));
   write_file(dir / "utils/FILES116.ORG", pattern_bytes(700, 7));

@@ -1,7 +1,6 @@
 // The scanner's format list read by the disc-info builder: sulkaren, then vostrelk.
 #include <gtest/gtest.h>
 
-
 #include "disc_info_dir.h"
 #include "sample_data.h"
 
