@@ -31,37 +31,18 @@ TmuxServer::Result TmuxServer::run(const std::vector<std::string>& args) const {
 TmuxServer::Result TmuxServer::start(int columns, int rows, const std::filesystem::path& cwd,
                                      const std::string& command,
                                      const std::vector<std::vector<std::string>>& then) const {
-  std::vector<std::string> args = {"start-server",
-                                   ";",
-                                   "set",
-                                   "-g",
-                                   "status",
-                                   "off",
-                                   ";",
-                                   "set",
-                                   "-g",
-                                   "remain-on-exit",
-                                   "on",
-                                   ";",
-                                   "set",
-                                   "-g",
-                                   "default-shell",
-                                   "/bin/sh",
-                                   ";",
-                                   "new-session",
-                                   "-d",
-                                   "-s",
-                                   "t",
-                                   "-x",
-                                   std::to_string(columns),
-                                   "-y",
-                                   std::to_string(rows),
-                                   "-c",
-                                   cwd.string(),
-                                   command};
-  for (const std::vector<std::string>& more : then) {
-    args.push_back(";");
-    args.insert(args.end(), more.begin(), more.end());
+  std::vector<std::vector<std::string>> commands = {
+      {"start-server"},
+      {"set", "-g", "status", "off"},
+      {"set", "-g", "remain-on-exit", "on"},
+      {"set", "-g", "default-shell", "/bin/sh"},
+      {"new-session", "-d", "-s", "t", "-x", std::to_string(columns), "-y", std::to_string(rows),
+       "-c", cwd.string(), command}};
+  commands.insert(commands.end(), then.begin(), then.end());
+  std::vector<std::string> args;
+  for (const std::vector<std::string>& words : commands) {
+    if (!args.empty()) args.push_back(";");
+    args.insert(args.end(), words.begin(), words.end());
   }
   return run(args);
 }
