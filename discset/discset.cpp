@@ -2,7 +2,6 @@
 #include "discset.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include "program/version.h"
 #include "report.h"
 #include "runtime/run_end.h"
+#include "runtime/waiting.h"
 #include "show.h"
 
 namespace {
@@ -132,31 +132,14 @@ Arguments parse(int argc, char** argv) {
   return args;
 }
 
-// Writes all of text to a descriptor; false when it could not.
-bool write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t put = write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // An output left non-blocking by another program: wait until it takes more.
-      pollfd out{fd, POLLOUT, 0};
-      if (poll(&out, 1, -1) >= 0 || errno == EINTR) continue;
-      return false;
-    }
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
 void say(const std::string& message) {
-  write_all(2, "discset: " + message + "\n");
+  write_standard(2, "discset: " + message + "\n");
 }
 
 int finish(const std::string& output, int code) {
-  if (!write_all(1, output)) {
-    say(std::string("could not write the output: ") + std::strerror(errno));
+  // An output left non-blocking by another program is waited on until it takes more.
+  if (int e = write_standard(1, output); e != 0) {
+    say(std::string("could not write the output: ") + std::strerror(e));
     return ExitUnfinished;
   }
   return code;
@@ -208,7 +191,7 @@ int RunDiscset(int argc, char** argv) {
     }
     return run(args);
   } catch (const std::bad_alloc&) {
-    write_all(2, "discset: out of memory\n");
+    write_standard(2, "discset: out of memory\n");
   } catch (const RunErrorStop& stop) {
     say(shown(stop.reason));
   } catch (...) {
