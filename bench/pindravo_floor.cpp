@@ -7,14 +7,16 @@
 #include <string>
 
 #include "floor_io.h"
+#include "support/layouts.h"
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 10624;
-constexpr std::size_t kBlockSize = 36864;
-constexpr std::size_t kLastBlockSize = 36480;
-constexpr off_t kPackBlockOffset = 8576;
-constexpr off_t kCountByteOffset = 11;
+// The layout of the overview file, from the test support library.
+constexpr std::size_t kHeaderSize = expected::kOverviewHeaderSize;
+constexpr std::size_t kBlockSize = expected::kBlockSize;
+constexpr std::size_t kLastBlockSize = expected::kLastBlockSize;
+constexpr off_t kPackBlockOffset = expected::kPackBlockOffset;
+constexpr off_t kCountByteOffset = expected::kOverviewCountOffset;
 
 unsigned char buffer[kBlockSize];
 

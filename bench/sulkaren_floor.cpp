@@ -10,10 +10,11 @@
 #include <string>
 
 #include "floor_io.h"
+#include "support/layouts.h"
 
 namespace {
 
-constexpr off_t kFormatByteOffset = 3586;
+constexpr off_t kFormatByteOffset = expected::kFormatByteOffset;
 constexpr int kTableSize = 116;
 constexpr std::size_t kLineBuffer = 128;
 

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "floor_io.h"
+#include "support/layouts.h"
 
 namespace {
 
-constexpr std::size_t kHeaderTemplateSize = 107;
+// The layout of the disc information file, from the test support library.
+constexpr std::size_t kHeaderTemplateSize = expected::kInfoHeaderSize;
 constexpr int kFieldCount = 6;
-constexpr std::size_t kFieldWidth[kFieldCount] = {8, 12, 9, 4, 8, 7};
-constexpr off_t kFieldOffset[kFieldCount] = {0, 10, 54, 70, 74, 95};
+constexpr auto kFieldWidth = expected::kFieldWidth;
+constexpr auto kFieldOffset = expected::kFieldOffset;
 constexpr std::size_t kEntryBufferSize = 700;
 
 // The lines of a line file, read in one piece (the inputs are a few hundred bytes).
@@ -64,22 +66,22 @@ int main() {
 
   std::vector<std::string> codes = read_lines(format_list, format_name);
   unsigned char count = static_cast<unsigned char>(std::atoi(codes[0].c_str()));
-  floor_io::seek(info, 39, info_name);
+  floor_io::seek(info, expected::kCountOffset, info_name);
   floor_io::write_block(info, &count, 1, info_name);
-  floor_io::seek(info, 31, info_name);
+  floor_io::seek(info, expected::kCountCopyOffset, info_name);
   floor_io::write_block(info, &count, 1, info_name);
 
   const char* entry_name = "utils/FILES116.ORG";
-  std::size_t entry_size = 4 + 6 * static_cast<std::size_t>(count);
+  std::size_t entry_size = expected::kEntryPrefixSize + expected::kEntrySize * count;
   int entry_template = floor_io::open_file(entry_name, O_RDWR);
   floor_io::read_block(entry_template, block, entry_size, entry_name);
   floor_io::close_file(entry_template, entry_name);
-  floor_io::seek(info, 102, info_name);
+  floor_io::seek(info, expected::kEntryBlockOffset, info_name);
   floor_io::write_block(info, block, entry_size, info_name);
   for (int k = 1; k <= count && static_cast<std::size_t>(k) < codes.size(); ++k) {
     unsigned char code =
         static_cast<unsigned char>(std::atoi(codes[static_cast<std::size_t>(k)].c_str()));
-    floor_io::seek(info, 110 + 6 * (k - 1), info_name);
+    floor_io::seek(info, expected::kFirstCodeOffset + expected::kEntrySize * (k - 1), info_name);
     floor_io::write_block(info, &code, 1, info_name);
   }
 
