@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "ending_signals.h"
 #include "sample_data.h"
+#include "support/ending_signals.h"
 #include "support/files.h"
 #include "support/layouts.h"
 #include "support/process.h"

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "console/console.h"
+#include "support/ending_signals.h"
 
 namespace {
 
@@ -67,10 +68,7 @@ HandlersApart::HandlersApart()
   // (a fuzzer's SIGALRM) may come to any of its threads, and would end the run.
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
-  for (int signo : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
-                    SIGSTKFLT}) {
-    sigaction(signo, &ignore, nullptr);
-  }
+  for (int signo : kOtherEndingSignals) sigaction(signo, &ignore, nullptr);
   for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) sigaction(signo, &ignore, nullptr);
 }
 
