@@ -18,13 +18,11 @@
 #include "runtime/record_file.h"
 #include "runtime/signals.h"
 #include "runtime/working_dir_test.h"
+#include "support/process_wait.h"
 
 namespace {
 
 const Place kHere{0x50, 0x1};
-
-constexpr int kSysPpoll = 271;  // a read of a FIFO waits for input in ppoll
-constexpr int kSysOpenat = 257;
 
 // How an operation run in a child process ended.
 constexpr int kReturned = 0;
@@ -36,40 +34,6 @@ void ignore_signal(int) {}
 
 class InterruptedCallTest : public WorkingDirTest {
  protected:
-  // The system call the process sleeps in, -1 when it is not asleep in one.
-  static int waiting_in(pid_t pid) {
-    std::string proc = "/proc/" + std::to_string(pid);
-    std::string stat = read_file(proc + "/stat");
-    std::size_t state = stat.rfind(')');
-    if (state == std::string::npos || stat.compare(state, 3, ") S") != 0) return -1;
-    std::string text = read_file(proc + "/syscall");
-    if (text.empty() || text[0] < '0' || text[0] > '9') return -1;
-    return std::stoi(text);
-  }
-
-  // Waits until the process has slept in the call at two looks in a row.
-  static bool sleeps_in(pid_t pid, int call) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    int seen = 0;
-    while (seen < 2 && std::chrono::steady_clock::now() < deadline) {
-      seen = waiting_in(pid) == call ? seen + 1 : 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return seen == 2;
-  }
-
-  // Whether the process has no signal pending (those sent to it have been handled).
-  static bool nothing_pending(pid_t pid) {
-    std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
-    for (const char* field : {"\nSigPnd:\t", "\nShdPnd:\t"}) {
-      std::size_t at = status.find(field);
-      if (at == std::string::npos) return false;
-      at += std::string(field).size();
-      if (status.find_first_not_of('0', at) != status.find('\n', at)) return false;
-    }
-    return true;
-  }
-
   // Runs the operation in a child process with the run's signal handlers (and one for SIGUSR1,
   // which interrupts without ending anything); once the child waits in the system call
   // wait_call, sends it signo and, once that is handled, calls then(). Returns how the child ended:
@@ -97,9 +61,7 @@ class InterruptedCallTest : public WorkingDirTest {
     EXPECT_TRUE(sleeps_in(pid, wait_call)) << "the child never waited in the call";
     kill(pid, signo);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!nothing_pending(pid) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    static_cast<void>(signals_handled(pid));  // a child that has ended has none pending either
     then(pid);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
