@@ -117,7 +117,10 @@ std::string shown(std::string_view text) {
 }
 
 std::string quoted(std::string_view text) {
-  return "\"" + shown(text) + "\"";
+  std::string out = "\"";
+  out += shown(text);
+  out += '"';
+  return out;
 }
 
 std::string json_string(std::string_view bytes) {
@@ -147,7 +150,10 @@ std::string check_text(const CheckReport& report) {
     out += std::string(level_name(f.level)) + "  " + shown(f.file) + ": " + shown(f.message) + "\n";
   }
   std::string written;
-  for (const std::string& file : report.written) written += " " + shown(file);
+  for (const std::string& file : report.written) {
+    written += ' ';
+    written += shown(file);
+  }
   out += plural(count_of(report, Level::error), "error", "errors") + ", " +
          plural(count_of(report, Level::warning), "warning", "warnings") + " in " +
          shown(report.directory) + " (" + plural(report.packs, "image pack", "image packs") + "; " +
@@ -210,10 +216,12 @@ std::string show_json(const ShowReport& report) {
     if (i > 0) out += ",";
     out += "{\"file\":" + json_string(section.file) + ",\"kind\":" + json_string(section.kind);
     for (const auto& [key, value] : section.summary) {
-      out += "," + json_string(key) + ":" + value_json(value);
+      out += ',';
+      out += json_string(key) + ":" + value_json(value);
     }
     for (const Table& table : section.tables) {
-      out += "," + json_string(table.name) + ":[";
+      out += ',';
+      out += json_string(table.name) + ":[";
       for (std::size_t r = 0; r < table.rows.size(); ++r) {
         if (r > 0) out += ",";
         out += row_json(table.rows[r]);
