@@ -4,6 +4,8 @@
 #include "runtime/run_end.h"
 
 volatile std::sig_atomic_t noted_signal = 0;
+volatile std::sig_atomic_t noted_resize = 0;
+volatile std::sig_atomic_t noted_continue = 0;
 
 namespace {
 
@@ -40,6 +42,17 @@ void note_unless_ignored(int signo) {
   sigdelset(&noted, signo);
 }
 
+void note_resize(int) {
+  noted_resize = 1;
+}
+
+void note_continue(int) {
+  noted_continue = 1;
+}
+
+struct sigaction before_window_events[2];
+bool noting_window_events = false;
+
 }  // namespace
 
 void end_run_on_noted_signal() {
@@ -74,4 +87,35 @@ void install_signal_handlers() {
   for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) note_unless_ignored(signo);
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
+}
+
+const sigset_t& window_event_signals() {
+  static const sigset_t signals = [] {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGWINCH);
+    sigaddset(&set, SIGCONT);
+    return set;
+  }();
+  return signals;
+}
+
+void note_window_events(bool on) {
+  if (on == noting_window_events) return;
+  noting_window_events = on;
+  const int signals[2] = {SIGWINCH, SIGCONT};
+  void (*const handlers[2])(int) = {note_resize, note_continue};
+  for (int i = 0; i < 2; ++i) {
+    if (!on) {
+      sigaction(signals[i], &before_window_events[i], nullptr);
+      continue;
+    }
+    struct sigaction action = {};
+    action.sa_handler = handlers[i];
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signals[i], &action, &before_window_events[i]);
+  }
+  noted_resize = 0;
+  noted_continue = 0;
 }

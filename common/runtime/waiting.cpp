@@ -19,7 +19,8 @@ Woken sleep_until_input(int fd, int timeout_ms, int watched, const sigset_t& bef
   timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
   pollfd fds[2] = {{fd, POLLIN, 0}, {watched, POLLIN, 0}};
   int ready = ppoll(fds, watched >= 0 ? 2 : 1, timeout_ms < 0 ? nullptr : &limit, &before);
-  if (ready < 0) return errno == EINTR ? Woken::signal : Woken::input;  // the read tells why
+  if (ready < 0 && errno == EINTR) return noted_signal != 0 ? Woken::signal : Woken::window;
+  if (ready < 0) return Woken::input;  // the read tells why
   if (ready == 0) return Woken::timeout;
   if (fds[0].revents != 0) return Woken::input;
   if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
@@ -32,10 +33,14 @@ Woken sleep_until_input(int fd, int timeout_ms, int watched, const sigset_t& bef
 }  // namespace
 
 Woken wait_for_input(int fd, int timeout_ms, int watched) {
+  sigset_t held = noted_signals();
+  sigorset(&held, &held, &window_event_signals());
   sigset_t before;
-  sigprocmask(SIG_BLOCK, &noted_signals(), &before);
-  Woken woken =
-      noted_signal != 0 ? Woken::signal : sleep_until_input(fd, timeout_ms, watched, before);
+  sigprocmask(SIG_BLOCK, &held, &before);
+  Woken woken = noted_signal != 0 ? Woken::signal
+                : noted_resize != 0 || noted_continue
+                    ? Woken::window
+                    : sleep_until_input(fd, timeout_ms, watched, before);
   sigprocmask(SIG_SETMASK, &before, nullptr);
   return woken;
 }
@@ -46,7 +51,7 @@ ssize_t read_waiting(int fd, void* buffer, std::size_t count, bool may_wait) {
     end_run_on_noted_signal();
     if (may_wait) {
       Woken woken = wait_for_input(fd, -1, keys.fd);
-      if (woken != Woken::input) continue;  // a signal, or keys: looked at above
+      if (woken != Woken::input) continue;  // a signal, a window event, or keys: looked at above
     }
     ssize_t got = read(fd, buffer, count);
     if (got >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return got;

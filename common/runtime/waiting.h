@@ -12,13 +12,15 @@ enum class Woken {
   input,    // the descriptor has input, or has ended or failed (a read then tells which)
   watched,  // the watched descriptor has input
   signal,   // a signal came, or had been noted before the wait (the flag tells which)
+  window,   // a window event came (a resize, a continue), or had been noted before the wait
   timeout,
 };
 
 // Sleeps in the kernel until fd has input, watched (unless -1: the terminal's keys) has input, a
-// signal comes or had been noted, or timeout_ms have passed (-1: no limit). The signals that the
-// run notes are held back from the look at the flag until the sleep begins, so that one coming
-// in between wakes it at once. A watched terminal that has hung up counts as SIGHUP.
+// signal or a window event comes or had been noted, or timeout_ms have passed (-1: no limit).
+// The signals that the run notes, and those of the window's events, are held back from the look
+// at the flags until the sleep begins, so that one coming in between wakes it at once. A watched
+// terminal that has hung up counts as SIGHUP.
 Woken wait_for_input(int fd, int timeout_ms, int watched = -1);
 
 // The terminal's keys, while the console runs on a terminal: every read watches them, and what
