@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 
+#include "console/characters.h"
 #include "console/finish.h"
 #include "console/key_queue.h"
 #include "console/private/backend.h"
@@ -20,6 +21,10 @@ enum class Mode { closed, stream, terminal };
 Mode mode = Mode::closed;
 Screen screen;
 KeyQueue keys;
+// Inside an operation that reads keys (a key, a line, a look for a key): the terminal's keys are
+// taken only as the queue has room, so that a paste the line can hold is not cut. Outside, at a
+// write or a file operation, all that was typed is taken and the queue's limit drops the rest.
+bool reading_keys = false;
 
 constexpr std::size_t kNumberRunMax = 32;
 
@@ -37,9 +42,31 @@ void take_key(int key) {
 
 // Takes what the terminal has typed into the queue, without waiting.
 void poll_terminal() {
-  int key;
-  while ((key = terminal_read_key(screen, 0)) >= 0) take_key(key);
+  while (!reading_keys || keys.count < kKeyQueueSize) {
+    int key = terminal_read_key(screen, false);
+    if (key < 0) return;
+    take_key(key);
+  }
 }
+
+// For the length of a key operation: keys taken as the queue has room, and the cursor shown
+// while the operator types (a key or a line is read).
+class ReadingKeys {
+ public:
+  explicit ReadingKeys(bool typing) : was_reading_(reading_keys) {
+    reading_keys = true;
+    if (typing && mode == Mode::terminal) terminal_cursor(true);
+  }
+  ~ReadingKeys() {
+    reading_keys = was_reading_;
+    if (!reading_keys && mode == Mode::terminal) terminal_cursor(false);
+  }
+  ReadingKeys(const ReadingKeys&) = delete;
+  ReadingKeys& operator=(const ReadingKeys&) = delete;
+
+ private:
+  bool was_reading_;
+};
 
 // On a terminal, the file operations' reads watch its keys too: what is typed meanwhile goes
 // into the queue, and a Ctrl+C ends the run as at a console operation.
@@ -80,14 +107,32 @@ void wait_for_key() {
       if (key < 0) throw WindowClosed{false};  // the input has ended: the window is closed
       take_key(key);
     } else {
-      int key = terminal_read_key(screen, -1);
+      int key = terminal_read_key(screen, true);
       if (key >= 0) take_key(key);
     }
   }
 }
 
+bool all_ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The cells of a text: on a terminal as the character model has them (console/characters.h), on
+// the stream the bytes as they are, for the programs that read it.
+std::string cells_of(std::string_view text) {
+  bool utf8 = mode == Mode::terminal && terminal_utf8();
+  return text_to_cells(text, utf8);
+}
+
 void put_text(std::string_view text) {
-  screen_write(screen, text);
+  if (mode == Mode::terminal && !all_ascii(text)) {
+    screen_write(screen, cells_of(text));
+  } else {
+    screen_write(screen, text);
+  }
   if (mode != Mode::terminal) return;
   for (char c : text) {
     if (c == '\a') terminal_beep();
@@ -116,9 +161,11 @@ void console_clear_eol() {
 
 void console_write(std::string_view text, int width) {
   open_window();
-  if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
-    put_text(
-        std::string(static_cast<std::size_t>(width) - text.size(), ' '));  // blanks on the left
+  if (width > 0) {
+    std::size_t cells = all_ascii(text) ? text.size() : cells_of(text).size();
+    if (cells < static_cast<std::size_t>(width)) {
+      put_text(std::string(static_cast<std::size_t>(width) - cells, ' '));  // blanks on the left
+    }
   }
   put_text(text);
   show();
@@ -147,12 +194,15 @@ void console_write_line(std::string_view text) {
 
 bool console_key_pressed() {
   open_window();
+  ReadingKeys reading(false);
   show();
   if (keys.count == 0 && mode == Mode::stream) {
     // Keys are read only when one is wanted; a stream has no other events to wait for.
     wait_for_key();
   } else if (keys.count == 0) {
-    int key = terminal_read_key(screen, 20);
+    // Sleeps until the terminal has something: a loop that waits for a key costs nothing while
+    // the operator does nothing, and a window event is still handled at once.
+    int key = terminal_read_key(screen, true);
     if (key >= 0) take_key(key);
     end_run_on_noted_signal();
   }
@@ -161,6 +211,7 @@ bool console_key_pressed() {
 
 char console_read_key() {
   open_window();
+  ReadingKeys reading(true);
   show();
   wait_for_key();
   unsigned char key = 0;
@@ -168,19 +219,44 @@ char console_read_key() {
   return static_cast<char>(key);
 }
 
+namespace {
+
+// Moves the whole characters at the start of typed into the line and echoes each, one cell; a
+// character the line has no room for is dropped whole. The start of a character that more bytes
+// may complete stays in typed.
+void take_typed(std::string& line, std::string& typed, bool utf8) {
+  while (!typed.empty()) {
+    FirstCharacter first = first_character(typed, utf8);
+    if (first.incomplete) return;
+    if (line.size() + first.size <= kConsoleLineMax) {
+      line.append(typed, 0, first.size);
+      console_write(std::string_view(typed).substr(0, first.size));
+    }
+    typed.erase(0, first.size);
+  }
+}
+
+}  // namespace
+
 std::string console_read_line(std::size_t max) {
+  open_window();
+  ReadingKeys reading(true);
+  const bool utf8 = mode == Mode::terminal && terminal_utf8();
   std::string line;
+  std::string typed;  // the bytes of a character begun, not yet whole
   while (true) {
     unsigned char c = static_cast<unsigned char>(console_read_key());
     if (c == '\r') break;
     if (c == '\b') {
-      if (!line.empty()) {
-        line.pop_back();
+      if (!typed.empty()) {
+        typed.clear();  // the character begun was never shown
+      } else if (!line.empty()) {
+        line.resize(line.size() - last_character_size(line, utf8));
         console_write("\b");
       }
-    } else if (c >= 32 && line.size() < kConsoleLineMax) {
-      line += static_cast<char>(c);
-      console_write(std::string_view(reinterpret_cast<const char*>(&c), 1));
+    } else if (c >= 32) {
+      typed += static_cast<char>(c);
+      take_typed(line, typed, utf8);
     }
   }
   console_end_line();
@@ -225,7 +301,7 @@ void finish(bool mark_inactive) {
   if (mode == Mode::terminal) {
     if (mark_inactive) {
       terminal_show(screen);
-      terminal_wait_inactive(screen, own_path());
+      terminal_wait_inactive(screen);
     }
     terminal_close(screen);
   } else if (mode == Mode::stream) {

@@ -1,9 +1,30 @@
 // The terminal console: the 80x25 screen kept in a curses pad and shown at the top left of the
 // terminal, keys read back raw, the inactive mark, the error box and the way back to the shell.
+//
+// The character model (characters.h), one for the window, its title and the text it leaves
+// behind: the screen stays one byte per cell, and a cell is one Latin-1 character, shown in the
+// operator's locale's encoding, or as '?' where the locale has no such character (the C locale's
+// ASCII) and for 127 to 159. The same picture of each cell goes into the window, the status
+// line, the error box, the title and the rows left on the normal screen. Text comes into the
+// cells through the locale: under UTF-8 a character is one cell (its Latin-1 byte, '?' beyond
+// Latin-1) and a byte that begins no character is a cell of its own; under any other locale each
+// byte is a cell. Typed text keeps the bytes the terminal sent, which on a UTF-8 system are the
+// bytes of a name on the host's file system; its echo shows each character in one cell, and
+// backspace takes a whole character back. The stream console keeps the program's bytes as they
+// are: other programs read it.
+//
+// Keys are read here, not by curses, and told apart by terminal_keys.h; the terminal's keypad
+// modes stay as they were found. Every wait for a key sleeps in the runtime's one wait, until
+// the terminal has input, a window event (a resize, a continue after a stop) or a noted signal:
+// nothing wakes while the operator does nothing. Drawing that a frame put off is done before
+// every wait, so it needs no timer either.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,51 +37,76 @@
 #include <string>
 #include <vector>
 
+#include "console/characters.h"
 #include "console/private/backend.h"
+#include "console/terminal_keys.h"
 #include "runtime/signals.h"
+#include "runtime/waiting.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The longest a wait for input goes without looking at the signal flag.
-constexpr int kWaitSliceMs = 50;
 // Writes that come within a frame of the last drawing are drawn together with the next one, at
 // the first write after the frame or when the console waits: a run of thousands of lines costs
 // a few drawings, not thousands.
 constexpr auto kFrame = std::chrono::milliseconds(20);
 // Between writes, the terminal's input is looked at once in this time at most.
 constexpr auto kKeyLook = std::chrono::milliseconds(10);
-// Curses waits this long after an Esc for the rest of an escape sequence.
-constexpr int kEscapeDelayMs = 50;
+// A lone Esc is told from the start of an escape sequence when nothing follows it this long.
+constexpr auto kEscapeDelay = std::chrono::milliseconds(50);
+// The bytes read from the terminal at a time; the rest wait in the terminal until there is room.
+constexpr std::size_t kInputBuffer = 256;
 
 const char* const kStopMark = "(X)";
 const char* const kOkButton = "[ OK ]";
+const char* const kCut = "...";
 
 // Signals whose handling curses may take over while it runs the terminal.
-const int kCursesSignals[] = {SIGINT, SIGTERM, SIGTSTP, SIGWINCH};
+const int kCursesSignals[] = {SIGINT, SIGTERM, SIGTSTP};
+
+// A cell's character in the locale's encoding (a plain array, so that a run on the stream never
+// touches it).
+struct Encoded {
+  char bytes[MB_LEN_MAX];
+  unsigned char length;
+};
+
+// What a look at the keys found: a character, a view key (which has moved the view), a key that
+// gives nothing, or no key.
+enum class Got { character, view, other_key, none };
 
 struct Terminal {
   bool open = false;
   SCREEN* curses = nullptr;
-  WINDOW* pad = nullptr;      // the 80x25 screen
-  WINDOW* box = nullptr;      // the error box while it is shown
-  locale_t locale = nullptr;  // the operator's, for the terminal's character set
-  cchar_t glyphs[256];        // how each byte of a cell appears
+  WINDOW* pad = nullptr;                   // the 80x25 screen
+  WINDOW* box = nullptr;                   // the error box while it is shown
+  locale_t locale = nullptr;               // the operator's, for the terminal's character set
+  bool utf8 = false;                       // the locale encodes characters in UTF-8
+  cchar_t glyphs[256];                     // how each cell appears in the window
+  Encoded encoded_glyphs[256];             // and the same, for what is written past curses
+  bool alternate = false;                  // the terminal has a screen of its own for the window
+  std::string home, clear_eol, clear_eos;  // for the text left behind without one
   struct sigaction saved_signals[std::size(kCursesSignals)];
-  bool stale[kScreenHeight];  // rows changed since they were last drawn into the pad
+  bool stale[kScreenHeight];   // rows changed since they were last drawn into the pad
+  bool cursor_wanted = false;  // the operator types: the cursor shows
   bool cursor_shown = false;
   Clock::time_point drawn_at;   // of the last drawing
   Clock::time_point looked_at;  // of the last look at the input
   bool input_drained = true;    // that look found no more keys
-  int top = 0;                  // the view's first row and column of the screen, from 0
+  unsigned char input[kInputBuffer];
+  std::size_t input_pos = 0;
+  std::size_t input_len = 0;
+  KeyDecoder keys;
+  Clock::time_point byte_at;  // when the last byte of an escape sequence under way came
+  int top = 0;                // the view's first row and column of the screen, from 0
   int left = 0;
   int drawn_top = -1;
   int drawn_left = -1;
   int drawn_x = 0;  // the cursor at the last drawing
   int drawn_y = 0;
   bool inactive = false;
-  std::string status;
+  std::string title;  // the window's title as cells
   bool boxed = false;
   std::string box_line1;
   std::string box_line2;
@@ -92,15 +138,25 @@ void write_tty(const std::string& text) {
   }
 }
 
-// Sets the window title (OSC 2), leaving out control bytes that would end the sequence early.
-void set_title(const std::string& title) {
-  std::string text = "\033]2;";
-  for (char c : title) {
+void append_glyph(std::string& text, unsigned char cell) {
+  text.append(term.encoded_glyphs[cell].bytes, term.encoded_glyphs[cell].length);
+}
+
+// The cells encoded for the terminal, leaving out control bytes.
+std::string encoded(const std::string& cells) {
+  std::string text;
+  for (char c : cells) {
     unsigned char b = static_cast<unsigned char>(c);
-    if (b >= 32 && b != 127) text += c;
+    if (b >= 32) append_glyph(text, b);
   }
-  text += '\a';
-  write_tty(text);
+  return text;
+}
+
+// Sets the terminal's title (OSC 2) to the window's, marked while the window is inactive; control
+// bytes, which would end the sequence early, are left out.
+void set_title() {
+  std::string cells = term.inactive ? "(Inactive " + term.title + ")" : term.title;
+  write_tty("\033]2;" + encoded(cells) + "\a");
 }
 
 // Bytes 32 to 126 are themselves, 160 to 255 their Latin-1 characters; what the terminal cannot
@@ -108,33 +164,65 @@ void set_title(const std::string& title) {
 void make_glyphs() {
   for (int b = 0; b < 256; ++b) {
     wchar_t shown[2] = {L'?', L'\0'};
+    char bytes[MB_LEN_MAX];
+    std::size_t length = 1;
+    bytes[0] = '?';
     if (b < 32) {
       shown[0] = L' ';
+      bytes[0] = ' ';
     } else if (b < 127) {
       shown[0] = static_cast<wchar_t>(b);
+      bytes[0] = static_cast<char>(b);
     } else if (b >= 160) {
-      char bytes[MB_LEN_MAX];
       std::mbstate_t state{};
-      if (wcrtomb(bytes, static_cast<wchar_t>(b), &state) != static_cast<std::size_t>(-1)) {
+      std::size_t put = wcrtomb(bytes, static_cast<wchar_t>(b), &state);
+      if (put != static_cast<std::size_t>(-1)) {
         shown[0] = static_cast<wchar_t>(b);
+        length = put;
+      } else {
+        bytes[0] = '?';  // wcrtomb may have written a part
       }
     }
     setcchar(&term.glyphs[b], shown, A_NORMAL, 0, nullptr);
+    term.encoded_glyphs[b].length = static_cast<unsigned char>(length);
+    std::memcpy(term.encoded_glyphs[b].bytes, bytes, length);
   }
 }
 
-// Text on one row of a window, one cell a byte, cut at the window's right edge.
-void put_text(WINDOW* win, int y, int x, const std::string& text, attr_t attributes) {
+// A terminal capability's string as it is sent, without its padding ("$<5>": no terminal that
+// runs this program needs delays); empty when the terminal has none.
+std::string without_padding(const char* value) {
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return "";
+  std::string text;
+  for (const char* p = value; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end) {
+        p = end;
+        continue;
+      }
+    }
+    text += *p;
+  }
+  return text;
+}
+
+std::string capability(const char* name) {
+  return without_padding(tigetstr(name));
+}
+
+// Cells on one row of a window, cut at the window's right edge.
+void put_text(WINDOW* win, int y, int x, const std::string& cells, attr_t attributes) {
   int room = getmaxx(win) - x;
   if (y < 0 || y >= getmaxy(win) || x < 0 || room <= 0) return;
-  int count = std::min(room, static_cast<int>(text.size()));
-  std::vector<cchar_t> cells(static_cast<std::size_t>(count));
+  int count = std::min(room, static_cast<int>(cells.size()));
+  std::vector<cchar_t> shown(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    cells[static_cast<std::size_t>(i)] =
-        term.glyphs[static_cast<unsigned char>(text[static_cast<std::size_t>(i)])];
-    cells[static_cast<std::size_t>(i)].attr |= attributes;
+    shown[static_cast<std::size_t>(i)] =
+        term.glyphs[static_cast<unsigned char>(cells[static_cast<std::size_t>(i)])];
+    shown[static_cast<std::size_t>(i)].attr |= attributes;
   }
-  mvwadd_wchnstr(win, y, x, cells.data(), count);
+  mvwadd_wchnstr(win, y, x, shown.data(), count);
 }
 
 void draw_row(const Screen& screen, int row) {
@@ -147,16 +235,14 @@ void draw_row(const Screen& screen, int row) {
 
 // --- the view ---------------------------------------------------------------------------------
 
-// The status line takes the terminal row below the screen, or the view's bottom row when the
-// terminal has no row to spare.
+// The status line takes the terminal row below the screen, or covers the terminal's last row
+// when it has none to spare; the view stays where it is either way.
 int status_row() {
   return LINES > kScreenHeight ? kScreenHeight : LINES - 1;
 }
 
 int view_rows() {
-  int rows = std::min(LINES, kScreenHeight);
-  if (term.inactive && LINES <= kScreenHeight) --rows;
-  return std::max(rows, 0);
+  return std::max(std::min(LINES, kScreenHeight), 0);
 }
 
 int view_cols() {
@@ -187,45 +273,21 @@ void stage_view() {
     term.drawn_top = term.top;
     term.drawn_left = term.left;
   }
-  if (view_rows() > 0 && view_cols() > 0) {
-    pnoutrefresh(term.pad, term.top, term.left, 0, 0, view_rows() - 1, view_cols() - 1);
+  int rows = view_rows();
+  if (term.inactive && status_row() < rows) --rows;  // the status line covers the last row
+  if (rows > 0 && view_cols() > 0) {
+    pnoutrefresh(term.pad, term.top, term.left, 0, 0, rows - 1, view_cols() - 1);
+  }
+  if (term.box) {  // the pad's copy covers all of its part of the terminal: the box goes on top
+    touchwin(term.box);
+    wnoutrefresh(term.box);
   }
 }
 
-// The view keys move the view; true when the key was one of them.
-bool move_view(int key) {
-  switch (key) {
-    case KEY_UP:
-      --term.top;
-      break;
-    case KEY_DOWN:
-      ++term.top;
-      break;
-    case KEY_LEFT:
-      --term.left;
-      break;
-    case KEY_RIGHT:
-      ++term.left;
-      break;
-    case KEY_PPAGE:
-      term.top -= std::max(view_rows(), 1);
-      break;
-    case KEY_NPAGE:
-      term.top += std::max(view_rows(), 1);
-      break;
-    case KEY_HOME:
-      term.top = term.left = 0;
-      break;
-    case KEY_END:
-      term.top = kScreenHeight;
-      term.left = 0;
-      break;
-    default:
-      return false;
-  }
-  stage_view();
-  doupdate();
-  return true;
+void show_cursor(bool shown) {
+  if (term.cursor_shown == shown) return;
+  curs_set(shown ? 1 : 0);
+  term.cursor_shown = shown;
 }
 
 // Draws the stale rows and the cursor into the pad; the view follows the cursor when anything
@@ -244,17 +306,65 @@ void render(const Screen& screen) {
   wmove(term.pad, screen.y - 1, screen.x - 1);
 }
 
-// Shows on the terminal what the screen holds now.
+// Shows on the terminal what the screen holds now, the cursor as the operation wants it.
 void draw(const Screen& screen) {
   render(screen);
+  show_cursor(term.cursor_wanted && !term.inactive && !term.boxed);
   stage_view();
   doupdate();
   term.drawn_at = Clock::now();
 }
 
-// --- the error box ----------------------------------------------------------------------------
+// The view keys move the view.
+void move_view(ViewKey key) {
+  switch (key) {
+    case ViewKey::up:
+      --term.top;
+      break;
+    case ViewKey::down:
+      ++term.top;
+      break;
+    case ViewKey::left:
+      --term.left;
+      break;
+    case ViewKey::right:
+      ++term.left;
+      break;
+    case ViewKey::page_up:
+      term.top -= std::max(view_rows(), 1);
+      break;
+    case ViewKey::page_down:
+      term.top += std::max(view_rows(), 1);
+      break;
+    case ViewKey::home:
+      term.top = term.left = 0;
+      break;
+    case ViewKey::end:
+      term.top = kScreenHeight;
+      term.left = 0;
+      break;
+  }
+  stage_view();
+  doupdate();
+}
 
-// The text cut into lines of at most width bytes, at blanks where it can be.
+// --- the status line and the error box ----------------------------------------------------------
+
+// The status line's text for a terminal of columns: "(Inactive TITLE)" whole when it fits,
+// otherwise cut in the middle of the path, so that its end, the program's name, stays.
+std::string status_text(const std::string& title, int columns) {
+  std::string text = "(Inactive " + title + ")";
+  if (columns <= 0 || text.size() <= static_cast<std::size_t>(columns)) return text;
+  const std::size_t room = static_cast<std::size_t>(columns);
+  const std::size_t cut = std::strlen(kCut);
+  if (room <= cut) return text.substr(text.size() - room);
+  std::size_t slash = title.rfind('/');
+  std::size_t name = (slash == std::string::npos ? title.size() : title.size() - slash) + 1;
+  std::size_t tail = std::min(std::max(name, (room - cut) / 2), room - cut);
+  return text.substr(0, room - cut - tail) + kCut + text.substr(text.size() - tail);
+}
+
+// The text cut into lines of at most width cells, at blanks where it can be.
 std::vector<std::string> wrap(const std::string& text, std::size_t width) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -321,11 +431,14 @@ void draw_box() {
 
 // Draws the whole terminal anew: the view, the status line, the error box.
 void redraw(const Screen& screen) {
+  if (term.box) delwin(term.box);  // built anew below, for the terminal's size now
+  term.box = nullptr;
   render(screen);
+  show_cursor(term.cursor_wanted && !term.inactive && !term.boxed);
   werase(stdscr);
   if (term.inactive && LINES > 0) {
     mvwhline(stdscr, status_row(), 0, ' ' | A_REVERSE, COLS);
-    put_text(stdscr, status_row(), 0, term.status, A_REVERSE);
+    put_text(stdscr, status_row(), 0, status_text(term.title, COLS), A_REVERSE);
   }
   wnoutrefresh(stdscr);
   touchwin(term.pad);
@@ -341,10 +454,29 @@ void resized(const Screen& screen) {
   redraw(screen);
 }
 
-void show_cursor(bool shown) {
-  if (term.cursor_shown == shown) return;
-  curs_set(shown ? 1 : 0);
-  term.cursor_shown = shown;
+// --- window events ------------------------------------------------------------------------------
+
+// Acts on the window's events noted since the last look: after a continue the terminal's modes
+// are put back (whatever the shell set meanwhile) and everything is drawn anew; after a resize
+// the view takes the new size.
+void act_on_window_events(const Screen& screen) {
+  if (noted_continue != 0) {
+    noted_continue = 0;
+    // Leaving curses and coming back is its own way to resume: the program's terminal modes, the
+    // window's screen and keypad as curses keeps them, and every cell sent again.
+    endwin();
+    clearok(curscr, TRUE);
+    set_title();
+    redraw(screen);
+  }
+  if (noted_resize != 0) {
+    noted_resize = 0;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      resizeterm(size.ws_row, size.ws_col);
+    }
+    resized(screen);
+  }
 }
 
 // --- input ------------------------------------------------------------------------------------
@@ -355,30 +487,77 @@ bool input_hung_up() {
   return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// The next input of the terminal, a byte or a curses key code, before the deadline (none: as
-// long as it takes); ERR when none came, or a signal is noted. A hang-up counts as SIGHUP.
-int next_input(const Clock::time_point* deadline) {
-  while (noted_signal == 0) {
-    int slice = kWaitSliceMs;
-    if (deadline) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
-      slice = std::clamp(static_cast<int>(left.count()), 0, kWaitSliceMs);
-    }
-    wtimeout(term.pad, slice);
-    int c = wgetch(term.pad);
-    if (c != ERR) return c;
-    if (deadline && Clock::now() >= *deadline) break;
-    if (input_hung_up()) noted_signal = SIGHUP;
-  }
-  return ERR;
+// Reads what the terminal has sent, without waiting (the terminal gives what it has, or nothing:
+// its VMIN is 0); false when nothing came.
+bool read_input() {
+  ssize_t got;
+  do {
+    got = read(STDIN_FILENO, term.input, sizeof term.input);
+  } while (got < 0 && errno == EINTR && noted_signal == 0);
+  if (got <= 0) return false;
+  term.input_pos = 0;
+  term.input_len = static_cast<std::size_t>(got);
+  return true;
 }
 
-// A typed character as the console takes it; -1 for a key that gives nothing.
-int key_code(int c) {
-  if (c == KEY_BACKSPACE || c == 127) return 8;
-  if (c == KEY_ENTER) return 13;
-  if (c >= 0 && c <= 255) return c;
-  return -1;
+// The next key from what the terminal has sent: false when it has sent no whole key. A lone ESC
+// is the Esc key once the escape delay has passed with nothing after it.
+bool decoded_key(Key& key) {
+  while (true) {
+    if (term.input_pos == term.input_len && !read_input()) {
+      return term.keys.pending && Clock::now() - term.byte_at >= kEscapeDelay &&
+             decode_key_timeout(term.keys, key);
+    }
+    unsigned char byte = term.input[term.input_pos++];
+    if (decode_key_byte(term.keys, byte, key)) return true;
+    term.byte_at = Clock::now();
+  }
+}
+
+// Sleeps until the terminal has input, a window event or a signal comes, or the escape delay of
+// a sequence under way ends. A hang-up counts as SIGHUP.
+void sleep_for_input() {
+  int timeout_ms = -1;
+  if (term.keys.pending) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(term.byte_at + kEscapeDelay -
+                                                                      Clock::now());
+    timeout_ms = std::max(static_cast<int>(left.count()) + 1, 0);
+  }
+  if (wait_for_input(STDIN_FILENO, timeout_ms) == Woken::input && input_hung_up()) {
+    noted_signal = SIGHUP;
+  }
+}
+
+// The next key: from what the terminal has sent, and when wait, after a sleep until it sends
+// more. none when no key came (or a window event or a signal ended the wait); a view key has
+// moved the view.
+Got next_key(const Screen& screen, bool wait, unsigned char& code) {
+  act_on_window_events(screen);
+  Key key;
+  bool got = decoded_key(key);
+  if (!got && wait && noted_signal == 0) {
+    draw(screen);  // what a frame put off shows before the sleep
+    sleep_for_input();
+    act_on_window_events(screen);
+    got = noted_signal == 0 && decoded_key(key);
+  }
+  term.looked_at = Clock::now();
+  term.input_drained = !got && term.input_pos == term.input_len;
+  if (!got) return Got::none;
+  if (key.kind == KeyKind::view) {
+    move_view(key.view);
+    return Got::view;
+  }
+  if (key.kind == KeyKind::nothing) return Got::other_key;
+  code = key.char_code == 127 ? 8 : key.char_code;  // the Backspace key
+  return Got::character;
+}
+
+// Drops every key typed so far, in the terminal and here.
+void drop_typed_keys() {
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  term.input_pos = term.input_len = 0;
+  term.keys = KeyDecoder{};
 }
 
 // --- giving the terminal back -----------------------------------------------------------------
@@ -398,8 +577,28 @@ void end_curses() {
   for (std::size_t i = 0; i < std::size(kCursesSignals); ++i) {
     sigaction(kCursesSignals[i], &term.saved_signals[i], nullptr);
   }
+  note_window_events(false);
   if (term.locale) freelocale(term.locale);
   term.locale = nullptr;
+}
+
+// The text left behind: the screen's rows down to the last non-blank one, each cell as the window
+// showed it. With a screen of its own for the window, the terminal is back on its normal screen
+// and the rows follow what was there. Without one the window's rows, its status line and its box
+// are still on the terminal: the rows are written over them from the top, each row's rest and
+// everything below the last one erased, so that each row stays once, and none goes to the
+// scrollback twice.
+std::string rows_left_behind(const Screen& screen) {
+  bool in_place = !term.alternate && !term.home.empty();
+  std::string text = in_place ? term.home : "";
+  std::string row_end = (in_place ? term.clear_eol : "") + "\r\n";
+  for (int y = 1; y <= screen_last_used_row(screen); ++y) {
+    const std::string row = screen_row(screen, y);
+    for (char c : row) append_glyph(text, static_cast<unsigned char>(c));
+    text += row_end;  // carriage return and line feed: right whatever the terminal was set to
+  }
+  if (in_place) text += term.clear_eos;
+  return text;
 }
 
 void give_back(const Screen* screen) {
@@ -407,11 +606,7 @@ void give_back(const Screen* screen) {
   term.open = false;
   end_curses();
   write_tty("\033[23;2t");  // the title as it was before ours
-  if (!screen) return;
-  // Carriage return and line feed, so that the rows read right whatever the terminal was set to.
-  std::string rows;
-  for (int y = 1; y <= screen_last_used_row(*screen); ++y) rows += screen_row(*screen, y) + "\r\n";
-  write_tty(rows);
+  if (screen) write_tty(rows_left_behind(*screen));
 }
 
 void give_back_at_exit() {
@@ -428,16 +623,29 @@ bool start_curses() {
       raw();
       noecho();
       nonl();
-      set_escdelay(kEscapeDelayMs);
       typeahead(-1);  // an update is never put off because a key waits
+      // The first drawing clears the terminal (curses does not know what it shows); stdscr, first
+      // drawn for the inactive mark or the error box, must not clear it again then: on a terminal
+      // without a screen of its own for the window that would push the window's rows into the
+      // scrollback.
+      clearok(stdscr, FALSE);
+      // Reads give what the terminal has and never wait: the waits sleep in the runtime's wait.
+      termios modes{};
+      if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_cc[VMIN] = 0;
+        modes.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+        def_prog_mode();  // the modes curses puts back after a stop
+      }
       term.pad = newpad(kScreenHeight, kScreenWidth);
       if (term.pad) return true;
     }
   }
   if (term.curses) {
     end_curses();
-  } else if (term.locale) {
-    freelocale(term.locale);
+  } else {
+    note_window_events(false);
+    if (term.locale) freelocale(term.locale);
     term.locale = nullptr;
   }
   return false;
@@ -448,29 +656,49 @@ bool start_curses() {
 bool terminal_open(const std::string& title) {
   if (term.open) return true;
   term.locale = newlocale(LC_CTYPE_MASK, "", nullptr);
+  term.utf8 = term.locale && std::strcmp(nl_langinfo_l(CODESET, term.locale), "UTF-8") == 0;
   for (std::size_t i = 0; i < std::size(kCursesSignals); ++i) {
     sigaction(kCursesSignals[i], nullptr, &term.saved_signals[i]);
   }
+  note_window_events(true);           // before curses, which then leaves SIGWINCH to them
   if (!start_curses()) return false;  // the console runs as the stream
   CursesLocale in_locale;
-  keypad(term.pad, TRUE);
   make_glyphs();
+  term.alternate = !capability("smcup").empty();
+  term.home = capability("home");
+  const char* cup = tigetstr("cup");
+  if (term.home.empty() && cup && cup != reinterpret_cast<const char*>(-1)) {
+    term.home = without_padding(tiparm(cup, 0, 0));
+  }
+  term.clear_eol = capability("el");
+  term.clear_eos = capability("ed");
   curs_set(0);
   term.open = true;
-  term.cursor_shown = false;
+  term.cursor_wanted = term.cursor_shown = false;
   std::fill(std::begin(term.stale), std::end(term.stale), true);
   term.drawn_x = term.drawn_y = 0;
   term.top = term.left = 0;
   term.drawn_top = term.drawn_left = -1;
   term.drawn_at = term.looked_at = Clock::time_point();
   term.input_drained = true;
+  term.input_pos = term.input_len = 0;
+  term.keys = KeyDecoder{};
   term.inactive = term.boxed = false;
+  term.title = text_to_cells(title, term.utf8);
   static bool hooked = false;
   if (!hooked) std::atexit(give_back_at_exit);
   hooked = true;
   write_tty("\033[22;2t");  // keeps the title as it was, to be put back at the end
-  set_title(title);
+  set_title();
   return true;
+}
+
+bool terminal_utf8() {
+  return term.open && term.utf8;
+}
+
+void terminal_cursor(bool shown) {
+  term.cursor_wanted = shown;
 }
 
 void terminal_show(Screen& screen) {
@@ -483,32 +711,23 @@ void terminal_show(Screen& screen) {
   term.screen = &screen;
   if (Clock::now() - term.drawn_at < kFrame) return;
   CursesLocale in_locale;
-  show_cursor(false);
   draw(screen);
 }
 
-int terminal_read_key(Screen& screen, int wait_ms) {
+int terminal_read_key(Screen& screen, bool wait) {
   if (!term.open) return -1;
-  Clock::time_point now = Clock::now();
-  if (wait_ms == 0 && term.input_drained && now - term.looked_at < kKeyLook) return -1;
+  if (!wait && term.input_drained && !term.keys.pending && noted_resize == 0 &&
+      noted_continue == 0 && Clock::now() - term.looked_at < kKeyLook) {
+    return -1;
+  }
   CursesLocale in_locale;
-  if (wait_ms != 0) {
-    if (wait_ms < 0) show_cursor(true);  // the cursor shows while the console waits for a key
-    draw(screen);
+  unsigned char code = 0;
+  Got got;
+  while ((got = next_key(screen, false, code)) != Got::none) {
+    if (got == Got::character) return code;
   }
-  Clock::time_point deadline = now + std::chrono::milliseconds(std::max(wait_ms, 0));
-  while (true) {
-    int c = next_input(wait_ms < 0 ? nullptr : &deadline);
-    term.looked_at = Clock::now();
-    term.input_drained = c == ERR;
-    if (c == ERR) return -1;
-    if (c == KEY_RESIZE) {
-      resized(screen);
-    } else if (!move_view(c)) {
-      int key = key_code(c);
-      if (key >= 0) return key;
-    }
-  }
+  if (!wait) return -1;
+  return next_key(screen, true, code) == Got::character ? code : -1;
 }
 
 void terminal_beep() {
@@ -517,24 +736,17 @@ void terminal_beep() {
   beep();
 }
 
-void terminal_wait_inactive(Screen& screen, const std::string& title) {
+void terminal_wait_inactive(Screen& screen) {
   if (!term.open) return;
   CursesLocale in_locale;
   term.inactive = true;
-  term.status = "(Inactive " + title + ")";
-  set_title(term.status);
-  show_cursor(false);
-  flushinp();             // only a key pressed after the mark shows closes the window
-  follow_cursor(screen);  // the status line may have taken a row of the view
+  set_title();
+  drop_typed_keys();  // only a key pressed after the mark shows closes the window
   redraw(screen);
-  while (true) {
-    int c = next_input(nullptr);
-    if (c == ERR) return;
-    if (c == KEY_RESIZE) {
-      resized(screen);
-    } else if (!move_view(c)) {
-      return;
-    }
+  while (noted_signal == 0) {
+    unsigned char code = 0;
+    Got got = next_key(screen, true, code);
+    if (got == Got::character || got == Got::other_key) return;  // any key but a view key
   }
 }
 
@@ -542,14 +754,13 @@ void terminal_error_box(Screen& screen, const std::string& line1, const std::str
   if (!term.open) return;
   CursesLocale in_locale;
   term.boxed = true;
-  term.box_line1 = line1;
-  term.box_line2 = line2;
-  show_cursor(false);
+  term.box_line1 = text_to_cells(line1, term.utf8);
+  term.box_line2 = text_to_cells(line2, term.utf8);
   redraw(screen);
-  while (true) {
-    int c = next_input(nullptr);
-    if (c == ERR || c == 13 || c == ' ' || c == 27 || c == KEY_ENTER) break;
-    if (c == KEY_RESIZE) resized(screen);
+  while (noted_signal == 0) {
+    unsigned char code = 0;
+    if (next_key(screen, true, code) != Got::character) continue;
+    if (code == 13 || code == ' ' || code == 27) break;
   }
   term.boxed = false;
   if (term.box) delwin(term.box);

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -110,6 +111,10 @@ std::string TmuxSession::title() {
   return display("#{pane_title}");
 }
 
+std::string TmuxSession::tty() {
+  return display("#{pane_tty}");
+}
+
 std::pair<int, int> TmuxSession::cursor() {
   std::string at = display("#{cursor_x},#{cursor_y}");
   std::size_t comma = at.find(',');
@@ -123,6 +128,16 @@ void TmuxSession::send_keys(const std::vector<std::string>& keys) {
 
 void TmuxSession::type(const std::string& text) {
   tmux({"send-keys", "-t", "t", "-l", text});
+}
+
+void TmuxSession::send_bytes(const std::string& bytes) {
+  std::vector<std::string> args = {"send-keys", "-t", "t", "-H"};
+  for (char c : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
+    args.push_back(hex);
+  }
+  tmux(args);
 }
 
 void TmuxSession::resize(int columns, int rows) {

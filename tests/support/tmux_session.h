@@ -82,6 +82,8 @@ class TmuxSession {
   // The pane's row y (from 0) as it shows now.
   std::string row(int y);
   std::string title();
+  // The pane's terminal device, e.g. "/dev/pts/3": for stty -F while the program is stopped.
+  std::string tty();
   // The terminal's cursor: column and row, from 0 at the top left.
   std::pair<int, int> cursor();
   // A tmux format for the pane, e.g. "#{cursor_flag}" (the cursor shows), "#{alternate_on}".
@@ -91,6 +93,9 @@ class TmuxSession {
   void send_keys(const std::vector<std::string>& keys);
   // Types the text literally.
   void type(const std::string& text);
+  // Sends the bytes as the terminal would for a key, whatever tmux makes of its key names: an
+  // escape sequence that tmux has no name for, or a key in the keypad's application mode.
+  void send_bytes(const std::string& bytes);
   void resize(int columns, int rows);
   // The process id of the program (the shell around it stays out of it); waits for it to start.
   pid_t program_pid();

@@ -9,6 +9,7 @@
 #include "support/files.h"
 #include "support/layouts.h"
 #include "support/process.h"
+#include "support/process_wait.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -25,6 +26,26 @@ const std::string kPathLabel = kLabelRows[11];
 
 // Rows 1 to 15 of the settings screen with the settings "data\", 1, 3.
 const std::vector<std::string> kSettingsRows = expected::settings_rows("1", "3", "data\\");
+
+// The screen at the end of an Enter run with those settings, down to its last non-blank row. The
+// last line end scrolled the screen up by one row: row 17 of the run shows on row 16.
+std::vector<std::string> enter_run_screen() {
+  std::vector<std::string> rows(kSettingsRows.begin() + 1, kSettingsRows.end());
+  rows.push_back("");
+  const std::vector<std::string> transfer = {
+      "Copy Header-Structure ... OK !",
+      "",
+      "Transfer data\\IMG0001.PCD ----> Pos :   10624  Ok !",
+      "Transfer data\\IMG0002.PCD ----> Pos :   47488  Ok !",
+      "Transfer data\\IMG0003.PCD ----> Pos :   84352  Ok !",
+      "",
+      "3 files transfered !",
+      "",
+      "Closing all files ... OK !",
+  };
+  rows.insert(rows.end(), transfer.begin(), transfer.end());
+  return rows;
+}
 
 class PindravoTerminal : public ::testing::Test {
  protected:
@@ -88,10 +109,10 @@ TEST_F(PindravoTerminal, SettingsScreenAndItsEdits) {
   ASSERT_TRUE(cursor_at(tmux, 1, 1));
   EXPECT_EQ(tmux.row(9), kStopLabel + " 12 abc");
 
-  // A path of more than 56 characters runs on into row 13.
+  // A path of 100 characters, typed at once as a paste is, runs on into row 13 whole.
   std::string path;
-  for (int i = 0; i < 28; ++i) path += "./";
-  path += "data";  // 60 characters, then the closing "\"
+  for (int i = 0; i < 48; ++i) path += "./";
+  path += "data";  // then the closing "\"
   tmux.send_keys({"3"});
   ASSERT_TRUE(cursor_at(tmux, 25, 12));
   EXPECT_EQ(tmux.row(11), kPathLabel);
@@ -129,25 +150,114 @@ TEST_F(PindravoTerminal, EnterRunShowsTheTransfer) {
   tmux.send_keys({"Enter"});
   ASSERT_TRUE(tmux.wait_for_text("Closing all files ... OK !"));
   ASSERT_TRUE(tmux.wait_for_title(kInactive));
-  // The last line end scrolled the screen up by one row: row 17 of the run shows on row 16.
-  const std::vector<std::string> transfer = {
-      "Copy Header-Structure ... OK !",
-      "",
-      "Transfer data\\IMG0001.PCD ----> Pos :   10624  Ok !",
-      "Transfer data\\IMG0002.PCD ----> Pos :   47488  Ok !",
-      "Transfer data\\IMG0003.PCD ----> Pos :   84352  Ok !",
-      "",
-      "3 files transfered !",
-      "",
-      "Closing all files ... OK !",
-  };
   EXPECT_EQ(close_window(tmux), 0);
   std::vector<std::string> normal = split_lines(tmux.scrollback());
-  std::vector<std::string> want(kSettingsRows.begin() + 1, kSettingsRows.end());
-  want.push_back("");
-  want.insert(want.end(), transfer.begin(), transfer.end());
+  const std::vector<std::string> want = enter_run_screen();
   normal.resize(want.size());
   EXPECT_EQ(normal, want) << tmux.scrollback();
+  EXPECT_EQ(read_file(dir / "data" / "OVERVIEW.PCD").size(), 120832u);
+}
+
+// Keypad keys give their characters in an edit field, in either of the keypad's modes, and keys
+// that send other escape sequences give nothing: none of them ends the program as Esc, and none
+// of their bytes is typed in.
+TEST_F(PindravoTerminal, KeypadAndOtherKeysInAnEditField) {
+  TmuxSession tmux(80, 25);
+  tmux.start(PINDRAVO, {.cwd = dir.path(), .env = {"TERM=screen"}});
+  ASSERT_TRUE(tmux.wait_for_text("<ENTER> - Start"));
+  tmux.send_keys({"KP1"});  // the key 1 of the settings screen, from the keypad
+  ASSERT_TRUE(cursor_at(tmux, 25, 9));
+  tmux.send_keys({"KP2", "S-Up", "C-Right", "M-Left", "S-F2", "M-3"});
+  tmux.send_bytes("\033Or\033[57;5u\033[25~\033O2P\033[1;5A");
+  tmux.send_keys({"KP3", "KPEnter"});
+  ASSERT_TRUE(cursor_at(tmux, 1, 1));
+  EXPECT_EQ(tmux.row(8), kStartLabel + " 223");
+  tmux.send_bytes("\0332");  // Alt+2: nothing, where 2 alone would edit the stop image
+  tmux.send_keys({"Escape"});
+  EXPECT_EQ(close_window(tmux), 0);
+  EXPECT_EQ(read_file(dir / "data" / "OVERVIEW.PCD"), "");
+}
+
+// At 80 x 25 and 80 x 24 the inactive mark keeps the view where the run left it: the status line
+// covers the terminal's last row, the screen's row 1 (or row 2 when the view is a row short)
+// stays at the top.
+TEST_F(PindravoTerminal, TheInactiveMarkMovesNothing) {
+  for (int rows : {25, 24}) {
+    SCOPED_TRACE(rows);
+    TmuxSession tmux(80, rows);
+    start(tmux);
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("Closing all files ... OK !"));
+    ASSERT_TRUE(tmux.wait_until([&] { return tmux.row(rows - 1) == kInactive; }, "the mark"));
+    std::vector<std::string> screen = enter_run_screen();
+    screen.resize(25);
+    const int top = 25 - rows;  // the cursor is on row 25
+    for (int y = 0; y < rows - 1; ++y) {
+      EXPECT_EQ(tmux.row(y), screen[static_cast<std::size_t>(top + y)]) << "row " << y;
+    }
+    EXPECT_EQ(close_window(tmux), 0);
+  }
+}
+
+// The cursor shows while the operator types in a field, and is hidden at the settings screen's
+// wait for a key and once the window is inactive, the same after every edit.
+TEST_F(PindravoTerminal, TheCursorShowsOnlyWhileTheOperatorTypes) {
+  TmuxSession tmux(80, 25);
+  start(tmux);
+  pid_t pid = tmux.program_pid();
+  if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
+    EXPECT_EQ(tmux.display("#{cursor_flag}"), "0");
+    tmux.send_keys({"1"});
+    ASSERT_TRUE(cursor_at(tmux, 25, 9));
+    tmux.send_keys({"4"});
+    ASSERT_TRUE(cursor_at(tmux, 26, 9));
+    ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
+    EXPECT_EQ(tmux.display("#{cursor_flag}"), "1");
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(cursor_at(tmux, 1, 1));
+  }
+  ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
+  EXPECT_EQ(tmux.display("#{cursor_flag}"), "0");
+  tmux.send_keys({"Escape"});
+  ASSERT_TRUE(tmux.wait_for_title(kInactive));
+  EXPECT_EQ(tmux.display("#{cursor_flag}"), "0");
+  EXPECT_EQ(close_window(tmux), 0);
+}
+
+// Under a UTF-8 locale a typed path is the bytes the terminal sent, which name the directory on
+// the host's file system, and the window shows it as typed: each character one cell, backspace
+// taking a whole character back. The transfer finds the packs there.
+TEST_F(PindravoTerminal, ATypedPathIsTheHostsNameAndShowsAsTyped) {
+  const std::string name = "d\xc3\xa1ta";  // "data" with an a-acute, in UTF-8
+  for (const char* pack : {"IMG0001.PCD", "IMG0002.PCD", "IMG0003.PCD"}) {
+    write_file(dir / name / pack, pattern_bytes(expected::kPackSize, 9));
+  }
+  TmuxSession tmux(80, 25);
+  tmux.start(PINDRAVO, {.cwd = dir.path(), .env = {"LC_ALL=C.UTF-8"}});
+  ASSERT_TRUE(tmux.wait_for_text("<ENTER> - Start"));
+  tmux.send_keys({"3"});
+  ASSERT_TRUE(cursor_at(tmux, 25, 12));
+  tmux.type("d\xc3\xa9");  // d, e-acute
+  ASSERT_TRUE(cursor_at(tmux, 27, 12));
+  tmux.send_keys({"BSpace"});
+  ASSERT_TRUE(cursor_at(tmux, 26, 12));
+  tmux.type("\xc3\xa1ta/");
+  ASSERT_TRUE(cursor_at(tmux, 30, 12));
+  EXPECT_EQ(tmux.row(11), kPathLabel + " " + name + "/");
+  tmux.send_keys({"Enter"});
+  ASSERT_TRUE(cursor_at(tmux, 1, 1));
+  EXPECT_EQ(tmux.row(11), kPathLabel + " " + name + "/");
+  tmux.send_keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("3 files transfered !"));
+  EXPECT_NE(tmux.screen().find("Transfer " + name + "/IMG0003.PCD ----> Pos :   84352  Ok !"),
+            std::string::npos)
+      << tmux.screen();
+  EXPECT_EQ(close_window(tmux), 0);
+  EXPECT_NE(tmux.scrollback().find("Transfer " + name + "/IMG0001.PCD"), std::string::npos)
+      << tmux.scrollback();
   EXPECT_EQ(read_file(dir / "data" / "OVERVIEW.PCD").size(), 120832u);
 }
 

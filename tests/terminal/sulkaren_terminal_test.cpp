@@ -76,31 +76,42 @@ TEST_F(SulkarenTerminal, ANormalEndWaitsInactiveThenLeavesTheScreenBehind) {
     int top;            // the screen row (from 0) at the top of the view while inactive
     const char* close;  // the key that closes the window: any key does
   };
-  // The cursor ends on row 13: a small view shows the rows down to it; the status line takes the
-  // row below the screen when there is one, else the view's bottom row.
-  const Size sizes[] = {{80, 25, 24, 0, "Enter"}, {100, 30, 25, 0, "C-c"}, {60, 10, 9, 4, "q"}};
+  // The cursor ends on row 13: a small view shows the rows down to it. The status line takes the
+  // row below the screen when there is one, else it covers the terminal's last row; the view
+  // stays where the run left it.
+  const Size sizes[] = {{80, 25, 24, 0, "Enter"}, {100, 30, 25, 0, "C-c"}, {60, 10, 9, 3, "q"}};
   for (const Size& size : sizes) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     TmuxSession tmux(size.columns, size.rows);
     tmux.start(SULKAREN, {.cwd = dir.path()});
     ASSERT_TRUE(tmux.wait_for_title(kInactive));
     EXPECT_EQ(tmux.title(), kInactive);
-    ASSERT_TRUE(tmux.wait_for_text(kInactive.substr(0, static_cast<std::size_t>(size.columns))));
+    const std::size_t columns = static_cast<std::size_t>(size.columns);
+    const std::size_t status_row = static_cast<std::size_t>(size.status_row);
+    ASSERT_TRUE(tmux.wait_until(
+        [&] { return tmux.row(size.status_row).rfind("(Inactive", 0) == 0; }, "the status line"));
     std::vector<std::string> lines = split_lines(tmux.screen() + "\n");
     lines.resize(static_cast<std::size_t>(size.rows));
-    EXPECT_EQ(lines[static_cast<std::size_t>(size.status_row)],
-              kInactive.substr(0, static_cast<std::size_t>(size.columns)));
+    if (kInactive.size() <= columns) {
+      EXPECT_EQ(lines[status_row], kInactive);
+    } else {
+      // Too narrow for the whole path: cut in its middle, the program's name kept.
+      const std::string& status = lines[status_row];
+      EXPECT_EQ(status.size(), columns) << status;
+      EXPECT_EQ(status.rfind("(Inactive /", 0), 0u) << status;
+      EXPECT_NE(status.find("..."), std::string::npos) << status;
+      EXPECT_EQ(status.substr(status.size() - 10), "/sulkaren)") << status;
+    }
     std::vector<std::string> rows = final_rows();
     const std::size_t top = static_cast<std::size_t>(size.top);
-    const std::size_t columns = static_cast<std::size_t>(size.columns);
-    for (std::size_t y = 0; top + y < rows.size(); ++y) {
+    for (std::size_t y = 0; top + y < rows.size() && y < status_row; ++y) {
       if (top + y >= 1 && top + y <= 3) continue;  // the pack rows come in any order
       EXPECT_EQ(lines[y], rows[top + y].substr(0, columns)) << "view row " << y;
     }
     if (top == 0) {
       EXPECT_TRUE(shows_rows(lines, 0, rows)) << tmux.screen();
+      EXPECT_EQ(tmux.cursor(), std::make_pair(0, 12));
     }
-    EXPECT_EQ(tmux.cursor(), std::make_pair(0, 12 - size.top));
 
     tmux.send_keys({size.close});
     int code = -1;
@@ -115,6 +126,77 @@ TEST_F(SulkarenTerminal, ANormalEndWaitsInactiveThenLeavesTheScreenBehind) {
     std::vector<std::string> normal = split_lines(tmux.scrollback());
     EXPECT_TRUE(shows_rows(normal, 0, rows)) << tmux.scrollback();
   }
+}
+
+// Bytes 0xA0 to 0xFF in the working directory's path, in a pack's name and in the program's own
+// path, under a UTF-8 locale: the window, its title, its status line and the text left behind
+// all show each byte as its Latin-1 character, encoded in UTF-8.
+TEST_F(SulkarenTerminal, HighBytesShowAsOneCharacterEverywhere) {
+  std::string high;
+  for (int b = 0xA0; b <= 0xFF; ++b) high += static_cast<char>(b);
+  auto latin1 = [](const std::string& bytes) {
+    std::string text;
+    for (char c : bytes) {
+      unsigned char b = static_cast<unsigned char>(c);
+      if (b < 0x80) {
+        text += c;
+      } else {
+        text += static_cast<char>(0xC0 | (b >> 6));
+        text += static_cast<char>(0x80 | (b & 0x3F));
+      }
+    }
+    return text;
+  };
+  const fs::path work = dir / high;
+  fs::create_directories(work / "utils");
+  fs::create_directories(work / "data");
+  std::string pack = pattern_bytes(kPackSize, 5);
+  pack[kFormatByteOffset] = 30;
+  write_file(work / "data" /
+                 "IMG\xe9\xff"
+                 "1.PCD",
+             pack);
+  fs::copy_file(SULKAREN, work / "sulkaren");
+  fs::permissions(work / "sulkaren", fs::perms::owner_all);
+  const std::string program = fs::canonical(work / "sulkaren").string();
+  const std::string image_path = fs::canonical(work).string() + "/data/";
+
+  TmuxSession tmux(120, 25);
+  tmux.start(program, {.cwd = work, .env = {"LC_ALL=C.UTF-8"}});
+  const std::string inactive = latin1("(Inactive " + program + ")");
+  ASSERT_TRUE(tmux.wait_for_title(inactive));
+  EXPECT_EQ(tmux.title(), inactive);
+  // The path and the pack's name as the window shows them: one cell a byte, the rows of 80 cells
+  // that the screen wraps them into.
+  const std::vector<std::string> shown = {"Open files ....Ok !",
+                                          latin1("IMG\xe9\xff"
+                                                 "1.PCD   30"),
+                                          "",
+                                          "Gesamtfiles : 1",
+                                          "",
+                                          "0,",
+                                          latin1(image_path.substr(0, 80)),
+                                          latin1(image_path.substr(80))};
+  std::vector<std::string> window = split_lines(tmux.screen());
+  window.resize(shown.size());
+  EXPECT_EQ(window, shown) << tmux.screen();
+  // The status line, cut in the middle of the path, shows the same characters as the title.
+  const std::string status = tmux.row(24);
+  const std::size_t cut = status.find("...");
+  ASSERT_NE(cut, std::string::npos) << status;
+  EXPECT_EQ(inactive.rfind(status.substr(0, cut), 0), 0u) << status;
+  const std::string tail = status.substr(cut + 3);
+  EXPECT_EQ(inactive.substr(inactive.size() - tail.size()), tail) << status;
+  EXPECT_EQ(tail.substr(tail.size() - 10), "/sulkaren)") << status;
+
+  tmux.send_keys({"q"});
+  int code = -1;
+  ASSERT_TRUE(tmux.wait_for_exit(code));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(tmux.title().find("Inactive"), std::string::npos) << tmux.title();
+  std::vector<std::string> normal = split_lines(tmux.scrollback());
+  normal.resize(shown.size());
+  EXPECT_EQ(normal, shown) << tmux.scrollback();
 }
 
 TEST_F(SulkarenTerminal, CtrlCDuringTheRunEndsWith255AfterTheInactiveMark) {

@@ -41,30 +41,41 @@ bool terminal_usable();
 // console then runs as the stream).
 bool terminal_open(const std::string& title);
 
+// Whether text reaches the window's cells as UTF-8 (console/characters.h): the terminal runs and
+// the operator's locale encodes in UTF-8.
+bool terminal_utf8();
+
+// Whether the cursor shows at the next drawing: while the operator types, and not otherwise.
+void terminal_cursor(bool shown);
+
 // Shows the screen's changed rows and the cursor; the view follows the cursor on a terminal
 // smaller than 80x25. Clears the screen's dirty marks and drops its departed rows. Changes that
 // come less than a frame (20 ms) after the last drawing are drawn with the next one: at a later
 // show, or before any wait.
 void terminal_show(Screen& screen);
 
-// A typed character, waiting at most wait_ms (-1: as long as it takes); -1 when none came or a
-// signal interrupted the wait. View keys (arrows, Page, Home, End) and resizes are handled here
-// and give nothing. Ctrl+C arrives as 3. A look that does not wait (wait_ms 0) finds nothing
-// when the last look, which found no key, was less than 10 ms ago.
-int terminal_read_key(Screen& screen, int wait_ms);
+// The next typed character from what the terminal has sent; -1 when it has sent none. With
+// wait, and none there, everything is drawn and the console sleeps until the terminal sends
+// more, a window event comes or a signal is noted; -1 when that gave no character. View keys
+// (arrows, Page, Home, End) move the view and give nothing, as do the other escape sequences;
+// window events (a resize, a continue after a stop) are acted on here. Ctrl+C arrives as 3, the
+// Backspace key as 8. A look that does not wait finds nothing when the last look, which found no
+// key, was less than 10 ms ago.
+int terminal_read_key(Screen& screen, bool wait);
 
 void terminal_beep();
 
 // Marks the window inactive (title and a status line read "(Inactive TITLE)") and waits until
-// the operator closes it with any key, or a signal ends the wait.
-void terminal_wait_inactive(Screen& screen, const std::string& title);
+// the operator closes it with any key but the view keys, or a signal ends the wait.
+void terminal_wait_inactive(Screen& screen);
 
 // Shows the run-time error stop in a box with a stop mark and an OK button, and waits for
 // Enter, Space or Esc (or a signal).
 void terminal_error_box(Screen& screen, const std::string& line1, const std::string& line2);
 
-// Gives the terminal back as it was found and prints the screen's rows, down to the last
-// non-blank one, on the normal screen. Safe to call more than once.
+// Gives the terminal back as it was found and leaves the screen's rows, down to the last
+// non-blank one, on the normal screen, once, without the status line or the error box. Safe to
+// call more than once.
 void terminal_close(const Screen& screen);
 
 // Gives the terminal back as it was found without printing anything, allocating nothing: for a
