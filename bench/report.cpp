@@ -238,6 +238,9 @@ Report make_report(const ReportInput& input) {
   memory_table(w, input);
   syscall_table(w, input);
   terminal_table(w, input);
+  bool idle_met = true;
+  w << idle_section(input.idle, idle_met);
+  report.all_met = report.all_met && idle_met;
   w << std::string("Goals: ") + (report.all_met ? "all met." : "**not all met**.") + "\n";
   report.text = w.text();
   return report;

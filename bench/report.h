@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "idle.h"
 #include "measured.h"
 
 struct ReportInput {
   std::vector<Pair> pairs;
   std::vector<double> terminal_seconds;  // pindravo's 5000 images on a terminal
   const Pair* stream = nullptr;          // the same run in stream mode
+  std::vector<IdleCost> idle;            // pindravo waiting for the operator
   bool calls_counted = false;            // strace was there
   int reps = 0;
   int terminal_reps = 0;

@@ -1,7 +1,8 @@
 // bench_runner: measures sulkaren, vostrelk and pindravo against their floors, in one run and
 // side by side, and writes the table of medians and ratios to a Markdown file.
 //
-//   bench_runner --work DIR --results FILE [--reps N] [--terminal-reps N] [--keep]
+//   bench_runner --work DIR --results FILE [--reps N] [--terminal-reps N] [--idle-seconds S]
+//                [--keep]
 //
 // Every measured command runs twice first, so that program and floor find the page cache alike;
 // then the repetitions run interleaved, the commands of a pair in turn, their order rotated every
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "bench_programs.h"
+#include "idle.h"
 #include "measured.h"
 #include "report.h"
 #include "spawn.h"
@@ -38,6 +40,7 @@ struct Options {
   fs::path results;
   int reps = 21;
   int terminal_reps = 5;
+  double idle_seconds = 10;
   bool keep = false;
 };
 
@@ -54,11 +57,14 @@ Options parse_options(int argc, char** argv) {
       options.reps = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--terminal-reps" && has_value) {
       options.terminal_reps = std::max(0, std::atoi(argv[++i]));
+    } else if (arg == "--idle-seconds" && has_value) {
+      options.idle_seconds = std::max(1.0, std::atof(argv[++i]));
     } else if (arg == "--keep") {
       options.keep = true;
     } else {
       bench_fail(
-          "usage: bench_runner --work DIR --results FILE [--reps N] [--terminal-reps N] [--keep]");
+          "usage: bench_runner --work DIR --results FILE [--reps N] [--terminal-reps N] "
+          "[--idle-seconds S] [--keep]");
     }
   }
   if (options.work.empty() || options.results.empty()) bench_fail("--work and --results, please");
@@ -210,6 +216,11 @@ int main(int argc, char** argv) {
   }
   for (const Pair& pair : input.pairs) {
     if (pair.name == kLargeRun) input.stream = &pair;
+  }
+  if (terminal_available()) {
+    std::cerr << "bench: pindravo idle on a terminal, " << options.idle_seconds << " s twice\n";
+    input.idle =
+        measure_idle(kPindravo, dirs.idle_pindravo, options.work / "idle", options.idle_seconds);
   }
   input.run_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
