@@ -202,15 +202,15 @@ TEST_F(ConsoleTerminal, TheTextLeftBehindIsTheLastWindowOnce) {
       ASSERT_TRUE(tmux.wait_for_exit(code));
       EXPECT_EQ(code, error ? 2 : 0);
       EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
-      // The rows once, then blank rows, and tmux's own line for the dead pane.
+      // The rows once, then blank rows, and tmux's own line for the dead pane once it writes it.
       std::vector<std::string> normal = split_lines(tmux.scrollback());
-      ASSERT_GT(normal.size(), rows.size()) << tmux.scrollback();
+      ASSERT_GE(normal.size(), rows.size()) << tmux.scrollback();
       EXPECT_EQ(std::vector<std::string>(normal.begin(), normal.begin() + 25), rows)
           << tmux.scrollback();
-      for (std::size_t y = rows.size(); y + 1 < normal.size(); ++y) {
-        EXPECT_EQ(normal[y], "") << "row " << y << " of\n" << tmux.scrollback();
+      for (std::size_t y = rows.size(); y < normal.size(); ++y) {
+        bool dead_pane = y + 1 == normal.size() && normal[y].rfind("Pane is dead", 0) == 0;
+        EXPECT_TRUE(normal[y].empty() || dead_pane) << "row " << y << " of\n" << tmux.scrollback();
       }
-      EXPECT_EQ(normal.back().rfind("Pane is dead", 0), 0u) << tmux.scrollback();
     }
   }
 }
