@@ -1,6 +1,7 @@
 // File names as the programs write them, found on the host.
 #include "runtime/dos_names.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <climits>
 #include <vector>
 
+#include "runtime/dir_listing.h"
 #include "runtime/host_errors.h"
 #include "runtime/short_text.h"
 #include "runtime/signals.h"
@@ -17,6 +19,12 @@ namespace {
 
 char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string upper_case(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = upper(c);
+  return out;
 }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
@@ -41,28 +49,67 @@ bool for_want_of_resources(int host_errno) {
   return host_errno == EMFILE || host_errno == ENFILE || host_errno == ENOMEM;
 }
 
-// The entry of directory dir (a prefix ending in '/', or empty) that matches component: exact
-// first, else the case-insensitive match that sorts first. Empty when there is none, and when
-// the directory cannot be read (error is then set when that is for want of resources).
-std::string find_component(const std::string& dir, const std::string& component, int& error) {
-  if (component == "." || component == "..") return component;
-  if (path_exists(dir + component)) return component;
+// Reads the directory (a prefix ending in '/', or empty) for the entry that matches component:
+// the case-insensitive match that sorts first, empty when there is none or the directory cannot
+// be read (error is then set when that is for want of resources). The entries go to listing too,
+// and it is kept when it was read whole; with no listing given, nothing is kept.
+std::string read_for_match(const std::string& dir, const std::string& component, int& error,
+                           Listing* listing) {
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) {
     if (for_want_of_resources(errno)) error = errno;
     return {};
   }
+  bool keep = listing != nullptr && listing_begin(*listing, dirfd(d));
   std::string best;
   while (dirent* e = readdir(d)) {
     if (noted_signal != 0) break;  // acted on once the directory is closed
     std::string_view entry = e->d_name;
+    if (keep) listing_add(*listing, entry);
     if (same_ignoring_case(entry, component) && (best.empty() || entry < best)) {
       best = entry;
     }
   }
   closedir(d);
   end_run_on_noted_signal();
+  if (keep) listing_keep(std::move(*listing));
   return best;
+}
+
+// The entry of directory dir (a prefix ending in '/', or empty) that matches component: exact
+// first, else the case-insensitive match that sorts first. Empty when there is none, and when
+// the directory cannot be read (error is then set when that is for want of resources).
+std::string find_component(const std::string& dir, const std::string& component, int& error) {
+  if (component == "." || component == "..") return component;
+  if (path_exists(dir + component)) return component;
+  // The upper-case spelling sorts before every other spelling of the name: when the directory
+  // has it, it is the match, and no listing is needed.
+  std::string upper_name = upper_case(component);
+  struct stat st;
+  if (lstat((dir + upper_name).c_str(), &st) == 0) return upper_name;
+  if (errno != ENOENT) return read_for_match(dir, component, error, nullptr);
+  // Else the match holds a lower-case letter: what a listing keeps.
+  if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) {
+    return read_for_match(dir, component, error, nullptr);
+  }
+  Listing* listing = kept_listing(st);
+  if (listing != nullptr && is_dos_name(component)) return listed_match(*listing, component);
+  if (listing != nullptr) {
+    for (const auto& [name, match] : listing->longer) {
+      if (name == component) return match;
+    }
+    std::string match = read_for_match(dir, component, error, nullptr);
+    if (error == 0) listing->longer.emplace_back(component, match);
+    return match;
+  }
+  Listing fresh;
+  if (!is_dos_name(component)) {
+    // The match of a longer name is kept with the listing, which this reading makes.
+    std::string match = read_for_match(dir, component, error, &fresh);
+    if (Listing* made = kept_listing(st)) made->longer.emplace_back(component, match);
+    return match;
+  }
+  return read_for_match(dir, component, error, &fresh);
 }
 
 std::vector<std::string> split_components(std::string_view path) {
@@ -162,7 +209,18 @@ HostPath find_host_path(std::string_view name) {
   }
   std::vector<std::string> parts = split_components(name);
   std::string path = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ? "/" : "";
-  for (std::size_t i = 0; i < parts.size(); ++i) {
+  std::size_t first = 0;
+  // The directories on the way, as written: when the host has them so, each is its own exact
+  // match, and one look finds them all.
+  if (parts.size() > 1) {
+    std::string dirs = path;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) dirs += parts[i] + '/';
+    if (is_directory(dirs)) {
+      path = dirs;
+      first = parts.size() - 1;
+    }
+  }
+  for (std::size_t i = first; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
     bool looking = !found.parent_missing && found.error == 0;
     std::string real = looking ? find_component(path, parts[i], found.error) : std::string();
@@ -210,35 +268,39 @@ int find_first(std::string_view pattern, int attributes, DirSearch& search) {
     search.dir_path = host.path;
     if (search.dir_path.back() != '/') search.dir_path += '/';
   }
-  search.dir = opendir(search.dir_path.empty() ? "." : search.dir_path.c_str());
-  if (search.dir == nullptr) {
+  DIR* d = opendir(search.dir_path.empty() ? "." : search.dir_path.c_str());
+  if (d == nullptr) {
     search.host_error = errno;
     return dos_error_of(errno, HostOp::search);
   }
+  // The search reads its directory whole at once and serves as that directory's listing for
+  // the look-ups that follow (the scanner opens each pack by the name the search gave).
+  Listing listing;
+  bool keep = listing_begin(listing, dirfd(d));
+  while (dirent* e = readdir(d)) {
+    if (noted_signal != 0) break;  // a huge directory is still ended by a signal
+    if (keep) listing_add(listing, e->d_name);
+    if (entry_wanted(search, e)) search.found.push_back(upper_case(e->d_name));
+  }
+  closedir(d);
+  end_run_on_noted_signal();
+  if (keep) listing_keep(std::move(listing));
   return find_next(search);
 }
 
 int find_next(DirSearch& search) {
-  if (search.dir == nullptr) return kNoMoreFiles;
-  while (dirent* e = readdir(search.dir)) {
-    end_run_on_noted_signal();  // a huge directory is still ended by a signal
-    if (entry_wanted(search, e)) {
-      search.name.clear();
-      for (const char* c = e->d_name; *c != '\0'; ++c) search.name += upper(*c);
-      return 0;
-    }
+  if (search.next >= search.found.size()) {
+    find_close(search);
+    return kNoMoreFiles;
   }
-  find_close(search);
-  return kNoMoreFiles;
+  search.name = search.found[search.next++];
+  return 0;
 }
 
 void find_close(DirSearch& search) {
-  if (search.dir != nullptr) closedir(search.dir);
-  search.dir = nullptr;
-}
-
-DirSearch::~DirSearch() {
-  find_close(*this);
+  search.found.clear();
+  search.found.shrink_to_fit();
+  search.next = 0;
 }
 
 std::string full_path(std::string_view name, Place place) {

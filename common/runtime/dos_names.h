@@ -2,10 +2,9 @@
 // wildcards, full paths.
 #pragma once
 
-#include <dirent.h>
-
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/run_end.h"
 
@@ -33,15 +32,11 @@ bool is_dos_name(std::string_view name);
 // its part, '*' the rest of its part; case is ignored.
 bool dos_wildcard_match(std::string_view pattern, std::string_view name);
 
-// The state of a directory search between its first and next entries. A search still open is
-// closed when it goes out of scope, also when a run-time error stop unwinds past it.
+// The state of a directory search between its first and next entries: the search reads its
+// directory whole at its first entry, and keeps the entries that it found until the last.
 struct DirSearch {
-  DirSearch() = default;
-  DirSearch(const DirSearch&) = delete;
-  DirSearch& operator=(const DirSearch&) = delete;
-  ~DirSearch();
-
-  DIR* dir = nullptr;
+  std::vector<std::string> found;  // the entries that match, upper case, in the directory's order
+  std::size_t next = 0;            // of found, the next to give
   std::string dir_path;  // host directory, '/' at its end or empty for the working directory
   std::string pattern;   // the 8.3 pattern, upper case
   int attributes = 0;

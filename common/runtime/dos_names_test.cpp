@@ -9,10 +9,12 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "runtime/file_open.h"
 #include "runtime/working_dir_test.h"
 
 namespace {
@@ -111,12 +113,65 @@ TEST_F(DosNamesTest, FindHostPath) {
       {"afile\\X.DAT", "afile/X.DAT", false, true},  // a file is no directory on the way
       {".\\DATA\\..\\data\\img0001.pcd", "./Data/../Data/Img0001.Pcd", true, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    HostPath found = find_host_path(c.name);
-    EXPECT_EQ(found.path, c.path);
-    EXPECT_EQ(found.exists, c.exists);
-    EXPECT_EQ(found.parent_missing, c.parent_missing);
+  // Fresh directories are read at each look-up; settled ones are listed once and the listings
+  // kept: both give the same.
+  for (bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "directories listed once" : "directories read at each look-up");
+    if (settled) wait_until_changes_show(dir_.path());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      HostPath found = find_host_path(c.name);
+      EXPECT_EQ(found.path, c.path);
+      EXPECT_EQ(found.exists, c.exists);
+      EXPECT_EQ(found.parent_missing, c.parent_missing);
+    }
+  }
+}
+
+// A kept listing serves only while its directory is unchanged: whatever the run itself or
+// another program changes there, the next look-up sees, with the same rules.
+TEST_F(DosNamesTest, LookUpsSeeEveryChange) {
+  write_file(dir_ / "data" / "img0001.pcd", "");
+  write_file(dir_ / "data" / "photo of Image 1.jpeg", "");
+  write_file(dir_ / "data" / "README.TXT", "");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* name;
+    const char* path;
+  };
+  const Step steps[] = {
+      {"as it was", [] {}, "data\\IMG0001.PCD", "data/img0001.pcd"},
+      {"as it was", [] {}, "data\\PHOTO OF IMAGE 1.JPEG", "data/photo of Image 1.jpeg"},
+      {"a spelling that sorts first added", [&] { write_file(dir_ / "data" / "Img0001.pcd", ""); },
+       "data\\img0001.PCD", "data/Img0001.pcd"},
+      {"that spelling removed", [&] { fs::remove(dir_ / "data" / "Img0001.pcd"); },
+       "data\\IMG0001.PCD", "data/img0001.pcd"},
+      {"a longer name renamed",
+       [&] {
+         fs::rename(dir_ / "data" / "photo of Image 1.jpeg",
+                    dir_ / "data" / "Photo of image 1.jpeg");
+       },
+       "data\\PHOTO OF IMAGE 1.JPEG", "data/Photo of image 1.jpeg"},
+      {"made by the run",
+       [] {
+         close_file(create_anew("data\\New.dat", Access::write, {1, 1}), "New.dat", {1, 2});
+       },
+       "data\\NEW.DAT", "data/New.dat"},
+      {"made by the run, upper case",
+       [] {
+         close_file(create_anew("data\\OTHER.DAT", Access::write, {1, 1}), "OTHER.DAT", {1, 2});
+       },
+       "data\\other.dat", "data/OTHER.DAT"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.what) + ": " + step.name);
+    wait_until_changes_show(dir_.path());
+    find_host_path(step.name);  // lists the directory and keeps the listing
+    step.change();
+    HostPath found = find_host_path(step.name);
+    EXPECT_EQ(found.path, step.path);
+    EXPECT_TRUE(found.exists);
   }
 }
 
@@ -126,7 +181,7 @@ std::vector<std::string> search_all(const std::string& pattern, int attributes, 
   DirSearch search;
   first = find_first(pattern, attributes, search);
   for (int result = first; result == 0; result = find_next(search)) names.push_back(search.name);
-  EXPECT_EQ(search.dir, nullptr);  // the search closed itself at its end
+  EXPECT_EQ(find_next(search), kNoMoreFiles);  // an ended search stays ended
   return names;
 }
 

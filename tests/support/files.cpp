@@ -1,10 +1,15 @@
 // Files for the tests, the fuzz targets and the benchmarks.
 #include "support/files.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "pdtest.XXXXXX").string();
@@ -69,4 +74,29 @@ std::vector<std::string> split_lines(std::string_view text) {
     start = end + 1;
   }
   return lines;
+}
+
+void wait_until_changes_show(const std::filesystem::path& dir) {
+  // The newest change time of the directories, as the programs' listings judge it: a file
+  // system that stamps whole seconds is given two.
+  timespec newest{};
+  auto note = [&](const std::filesystem::path& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    timespec changed = st.st_ctim;
+    if (changed.tv_nsec == 0) changed.tv_sec += 2;
+    if (changed.tv_sec > newest.tv_sec ||
+        (changed.tv_sec == newest.tv_sec && changed.tv_nsec > newest.tv_nsec)) {
+      newest = changed;
+    }
+  };
+  note(dir);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) note(entry.path());
+  while (true) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec > newest.tv_sec || (now.tv_sec == newest.tv_sec && now.tv_nsec > newest.tv_nsec))
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }

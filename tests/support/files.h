@@ -38,5 +38,10 @@ std::string pattern_bytes(std::size_t count, unsigned seed, unsigned step = 1);
 // The text's lines each ended with CR LF.
 std::string crlf_lines(const std::vector<std::string>& lines);
 
+// Waits until a change to dir or to a directory in it would stamp it with a later change time
+// than it has now: until then the programs keep no listing of such a directory (they list it at
+// each look-up instead), so a test of what a kept listing does waits for this first.
+void wait_until_changes_show(const std::filesystem::path& dir);
+
 // Splits text into lines at '\n' (a last line without '\n' counts too).
 std::vector<std::string> split_lines(std::string_view text);
