@@ -111,8 +111,9 @@ int open_existing(const std::string& name, Access access, Place place) {
   return fd;
 }
 
-int open_or_create(const std::string& name, Access access, Place place) {
+int open_or_create(const std::string& name, Access access, Place place, bool* created) {
   const char* what = "create";
+  if (created != nullptr) *created = false;
   refuse_nul(name, what, place);
   int fd = open_host(host_separators(name), open_flags(access));
   // Another run may make the name between the look-up and the making, which O_EXCL then refuses:
@@ -124,6 +125,7 @@ int open_or_create(const std::string& name, Access access, Place place) {
     HostPath host = found_or_fail(name, what, place);
     int flags = open_flags(access) | (host.exists ? 0 : O_CREAT | O_EXCL);
     fd = open_host(host.path, flags, 0666);
+    if (fd >= 0 && created != nullptr) *created = !host.exists;
   }
   if (fd < 0) stop_on_host_error(errno, HostOp::create, place, what, name);
   check_opened(fd, Access::write, what, name, place);
@@ -134,16 +136,24 @@ void hold_for_writing(int fd) {
   while (flock(fd, LOCK_EX) != 0 && errno == EINTR) end_run_on_noted_signal();
 }
 
+int empty_for_writing(int fd, bool created) {
+  hold_for_writing(fd);
+  if (created) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return errno;
+    if (st.st_size == 0) return 0;
+  }
+  return ftruncate(fd, 0) == 0 ? 0 : errno;
+}
+
 int create_anew(const std::string& name, Access access, Place place) {
-  const char* what = "create";
   // Open first and empty afterwards, so that a read-only file is refused before it is emptied,
   // and one that another run is writing is emptied only once that run has closed it.
-  int fd = open_or_create(name, access, place);
-  hold_for_writing(fd);
-  if (ftruncate(fd, 0) != 0) {
-    int e = errno;
+  bool created = false;
+  int fd = open_or_create(name, access, place, &created);
+  if (int e = empty_for_writing(fd, created); e != 0) {
     close(fd);
-    stop_on_host_error(e, HostOp::create, place, what, name);
+    stop_on_host_error(e, HostOp::create, place, "create", name);
   }
   return fd;
 }

@@ -13,15 +13,22 @@ enum class Access { read, write, read_write };
 int open_existing(const std::string& name, Access access, Place place);
 
 // Creates a file anew: the existing case-insensitive match is emptied (once no other run holds
-// it for writing), else a new file is made with the name as spelled; it is held for writing
-// until it is closed. A directory or a file without write bits is error 5, a name that
-// holds a NUL 3.
+// it for writing), else a new file is made with the name as spelled, which is not emptied again;
+// it is held for writing until it is closed. A directory or a file without write bits is error
+// 5, a name that holds a NUL 3.
 int create_anew(const std::string& name, Access access, Place place);
 
 // Opens the file as the host finds it by name, or creates it empty with the name as spelled when
 // there is none (also when another run creates it meanwhile: that file is then opened as it is).
-// Errors as for create_anew.
-int open_or_create(const std::string& name, Access access, Place place);
+// created, when given, tells whether this call made the file. Errors as for create_anew.
+int open_or_create(const std::string& name, Access access, Place place, bool* created = nullptr);
+
+// Empties the open file once no other run holds it for writing, and holds it until it is closed;
+// 0, or the host's errno when it could not be looked at or emptied. A file that this run made
+// (created) and that is still empty is left as it is: emptying it would change nothing but cost (a
+// file system may write back, at its close, all that an emptied file was given since). One that
+// another run wrote to between the making and the hold is emptied.
+int empty_for_writing(int fd, bool created);
 
 // Waits until no other run holds the file for writing, and holds it until it is closed: two runs
 // at once never empty or write one file together. A file system that keeps no locks leaves that

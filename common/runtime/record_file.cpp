@@ -27,15 +27,18 @@ void record_bind(RecordFile& file, std::string name) {
 void record_open(RecordFile& file, Place place) {
   file.fd = open_existing(file.name, Access::read_write, place);
   file.positioned = false;
+  file.created = false;
 }
 
 void record_open_read(RecordFile& file, Place place) {
   file.fd = open_existing(file.name, Access::read, place);
+  file.created = false;
 }
 
 void record_create(RecordFile& file, Place place) {
   file.fd = create_anew(file.name, Access::read_write, place);
   file.positioned = false;
+  file.created = false;
 }
 
 void record_open_or_create(RecordFile& file, Place place) {
@@ -44,17 +47,17 @@ void record_open_or_create(RecordFile& file, Place place) {
   if (find_host_path(file.name).exists) {
     record_open(file, place);
   } else {
-    file.fd = open_or_create(file.name, Access::read_write, place);
+    file.fd = open_or_create(file.name, Access::read_write, place, &file.created);
     file.positioned = false;
   }
 }
 
 void record_truncate(RecordFile& file, Place place) {
   require_open(file, "empty", place);
-  hold_for_writing(file.fd);
-  if (ftruncate(file.fd, 0) != 0 || lseek(file.fd, 0, SEEK_SET) < 0) {
-    stop_on_host_error(errno, HostOp::create, place, "empty", file.name);
-  }
+  int e = empty_for_writing(file.fd, file.created);
+  if (e == 0 && lseek(file.fd, 0, SEEK_SET) < 0) e = errno;
+  if (e != 0) stop_on_host_error(e, HostOp::create, place, "empty", file.name);
+  file.created = false;
   file.positioned = true;
 }
 

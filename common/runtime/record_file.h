@@ -11,6 +11,7 @@ struct RecordFile {
   std::string name;  // as the program names it, for its error reports
   int fd = -1;
   bool positioned = false;  // since it was opened: a file that can be positioned never waits
+  bool created = false;     // made by this run and not emptied since
 };
 
 void record_bind(RecordFile& file, std::string name);
@@ -29,7 +30,8 @@ void record_create(RecordFile& file, Place place);
 void record_open_or_create(RecordFile& file, Place place);
 
 // Empties the open file and positions it at its start, once no other run holds it for writing;
-// it is then held for writing until it is closed.
+// it is then held for writing until it is closed. A file that this run made and that is still
+// empty is not emptied again.
 void record_truncate(RecordFile& file, Place place);
 
 // Positions at a byte offset; past the end is allowed.

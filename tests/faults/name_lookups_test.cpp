@@ -1,9 +1,11 @@
-// Name look-ups in whole runs, seen through the file_faults interposer's log: a run lists a
-// directory at most once however many names it looks up there without regard to case.
+// Name look-ups and creates in whole runs, seen through the file_faults interposer's log: a run
+// lists a directory at most once however many names it looks up there without regard to case,
+// and a file that a run has just made is never emptied again, while an earlier one still is.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "fault_run.h"
 #include "sample_tree.h"
@@ -24,6 +26,13 @@ int listings_of(const FaultRun& run, const fs::path& cwd, const std::string& dir
     if (op.op == "opendir" && path == dir) ++count;
   }
   return count;
+}
+
+bool emptied(const FaultRun& run, const fs::path& cwd, const std::string& file) {
+  for (const FileOp& op : run.ops) {
+    if (op.op == "ftruncate" && relative_path(op.path, cwd) == file) return true;
+  }
+  return false;
 }
 
 // The sample's three packs named in lower case, among other entries that are no packs, some of
@@ -71,6 +80,41 @@ TEST(NameLookups, EachDirectoryIsListedOnceARun) {
     // pack. utils\Tralmok.ini is found by its upper-case spelling, with no listing.
     EXPECT_EQ(listings_of(run, work.path(), "data"), 1);
     EXPECT_EQ(listings_of(run, work.path(), "utils"), 0);
+  }
+}
+
+TEST(Creates, AFileTheRunMadeIsNotEmptiedAgain) {
+  struct Case {
+    const char* program;
+    std::string keys;
+    std::vector<std::string> outputs;
+  };
+  const Case cases[] = {
+      {SULKAREN, "", {"utils/FORMAT.DAT", "utils/TRALMOK.INI"}},
+      {VOSTRELK, "", {"data/INFO.PCD"}},
+      {PINDRAVO, "\r", {"data/OVERVIEW.PCD"}},
+  };
+  TempDir work;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Tree written[2];
+    for (bool earlier : {false, true}) {
+      SCOPED_TRACE(earlier ? "earlier outputs there" : "no earlier outputs");
+      Tree start = sample_working_dir();
+      // pindravo reads the settings file that the scanner writes: it stays.
+      if (!earlier) {
+        for (const std::string& output : c.outputs) start.erase(output);
+      }
+      write_tree(work.path(), start);
+      FaultRun run = run_under_faults(c.program, work.path(), {.input = c.keys});
+      ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
+      for (const std::string& output : c.outputs) {
+        SCOPED_TRACE(output);
+        EXPECT_EQ(emptied(run, work.path(), output), earlier);
+      }
+      written[earlier] = read_tree(work.path());
+    }
+    for (const std::string& output : c.outputs) EXPECT_EQ(written[0][output], written[1][output]);
   }
 }
 
