@@ -3,7 +3,6 @@
 // overview header template utils\HDR.DAT and one thumbnail block of each image pack of the range.
 #include "pindravo.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -70,12 +69,10 @@ constexpr std::uint16_t CloseFiles = 0x000A;
 void PrepareRun() {
   record_bind(OverviewFile, DataPrefix + "OVERVIEW.PCD");
   record_open_or_create(OverviewFile, {step::PrepareRun, 1});
-  // Every byte 0. A buffer that is clear already (as at the program's start) is only read: its
-  // memory is then not taken before the first block is read into it.
-  if (std::any_of(std::begin(TransferBuffer), std::end(TransferBuffer),
-                  [](std::uint8_t byte) { return byte != 0; })) {
-    std::fill(std::begin(TransferBuffer), std::end(TransferBuffer), 0);
-  }
+  // TransferBuffer is every byte 0 as it stands: a static buffer starts as zeros, and nothing
+  // touches it before this, so its memory is taken only when the first block is read into it.
+  // (No byte of it is ever written before a read has filled it, so a later run in the same
+  // process, as in the in-process tests, writes the same bytes.)
   BlockPosition = 0;
   PackName.clear();
   ImagePath.clear();
