@@ -77,11 +77,13 @@ std::string read_for_match(const std::string& dir, const std::string& component,
 }
 
 // The entry of directory dir (a prefix ending in '/', or empty) that matches component: exact
-// first, else the case-insensitive match that sorts first. Empty when there is none, and when
-// the directory cannot be read (error is then set when that is for want of resources).
-std::string find_component(const std::string& dir, const std::string& component, int& error) {
+// first (unless exact_missing: the caller has found no such path already), else the
+// case-insensitive match that sorts first. Empty when there is none, and when the directory
+// cannot be read (error is then set when that is for want of resources).
+std::string find_component(const std::string& dir, const std::string& component, int& error,
+                           bool exact_missing = false) {
   if (component == "." || component == "..") return component;
-  if (path_exists(dir + component)) return component;
+  if (!exact_missing && path_exists(dir + component)) return component;
   // The upper-case spelling sorts before every other spelling of the name: when the directory
   // has it, it is the match, and no listing is needed.
   std::string upper_name = upper_case(component);
@@ -220,10 +222,15 @@ HostPath find_host_path(std::string_view name) {
       first = parts.size() - 1;
     }
   }
+  // With every directory as written, the last name as written is the whole name, which the
+  // host has not got (unless a separator ends the name: then it wants a directory).
+  bool last_missing =
+      first + 1 == parts.size() && !name.empty() && name.back() != '/' && name.back() != '\\';
   for (std::size_t i = first; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
     bool looking = !found.parent_missing && found.error == 0;
-    std::string real = looking ? find_component(path, parts[i], found.error) : std::string();
+    std::string real =
+        looking ? find_component(path, parts[i], found.error, last && last_missing) : std::string();
     if (real.empty()) {
       if (!last) found.parent_missing = true;
       real = parts[i];

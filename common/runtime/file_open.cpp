@@ -55,7 +55,8 @@ bool may_override_bits() {
 // write bit for a writer (the read-only attribute holds for the superuser too). The host has
 // refused both to a writer already (a directory always, such a file unless the process may
 // override the bits), so only a reader, or a writer with the override, has its file looked at.
-void check_opened(int fd, Access access, const char* what, const std::string& name, Place place) {
+void check_opened(int fd, Access access, const char* what, const std::string& name, Place place,
+                  bool* regular = nullptr) {
   static const bool override_bits = may_override_bits();
   if (access != Access::read && !override_bits) return;
   struct stat st;
@@ -64,6 +65,7 @@ void check_opened(int fd, Access access, const char* what, const std::string& na
     close(fd);
     stop_on_host_error(e, HostOp::open, place, what, name);
   }
+  if (regular != nullptr) *regular = S_ISREG(st.st_mode);
   if (S_ISDIR(st.st_mode)) {
     close(fd);
     fail(kAccessDenied, what, name, "it is a directory", place);
@@ -97,7 +99,8 @@ void refuse_nul(const std::string& name, const char* what, Place place) {
 
 }  // namespace
 
-int open_existing(const std::string& name, Access access, Place place) {
+int open_existing(const std::string& name, Access access, Place place, bool* regular) {
+  if (regular != nullptr) *regular = false;
   const char* what = access == Access::read ? "open for reading" : "open";
   refuse_nul(name, what, place);
   int fd = open_host(host_separators(name), open_flags(access));
@@ -107,7 +110,7 @@ int open_existing(const std::string& name, Access access, Place place) {
     fd = open_host(host.path, open_flags(access));
   }
   if (fd < 0) stop_on_host_error(errno, HostOp::open, place, what, name);
-  check_opened(fd, access, what, name, place);
+  check_opened(fd, access, what, name, place, regular);
   return fd;
 }
 

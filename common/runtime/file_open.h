@@ -10,7 +10,9 @@ enum class Access { read, write, read_write };
 
 // Opens an existing file; a missing file is error 2, a missing directory 3 (and so is a name that
 // holds a NUL), a directory or (for writing) a file without write bits 5. Returns the descriptor.
-int open_existing(const std::string& name, Access access, Place place);
+// regular, when given, tells whether the file is known to be a regular file, whose reads never
+// wait (it is looked at when opened for reading).
+int open_existing(const std::string& name, Access access, Place place, bool* regular = nullptr);
 
 // Creates a file anew: the existing case-insensitive match is emptied (once no other run holds
 // it for writing), else a new file is made with the name as spelled, which is not emptied again;

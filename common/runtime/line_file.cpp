@@ -35,9 +35,9 @@ void put_bytes(LineFile& file, std::string_view bytes, Place place) {
 // The next byte of input without taking it; -1 at the end of the file.
 int peek_byte(LineFile& file, Place place) {
   if (file.in_pos < file.in_len) return static_cast<unsigned char>(file.in[file.in_pos]);
-  // A line file may be a FIFO or a device: every read waits for input as a key read does, and a
+  // A line file may be a FIFO or a device: its reads wait for input as a key read does, and a
   // line that never ends is still ended by a signal at its next read.
-  ssize_t got = read_waiting(file.fd, file.in, kLineInputBuffer, true);
+  ssize_t got = read_waiting(file.fd, file.in, kLineInputBuffer, file.may_wait);
   if (got < 0) stop_on_host_error(errno, HostOp::read, place, "read", file.name);
   file.in_pos = 0;
   file.in_len = static_cast<std::size_t>(got);
@@ -52,7 +52,9 @@ void line_bind(LineFile& file, std::string name) {
 }
 
 void line_open_read(LineFile& file, Place place) {
-  file.fd = open_existing(file.name, Access::read, place);
+  bool regular = false;
+  file.fd = open_existing(file.name, Access::read, place, &regular);
+  file.may_wait = !regular;
   file.writing = false;
   file.in_pos = file.in_len = 0;
 }

@@ -18,6 +18,7 @@ struct LineFile {
   // Output waits here until the buffer is full or the file is closed; an error stop loses it.
   char out[kLineOutputBuffer];
   std::size_t out_used = 0;
+  bool may_wait = true;  // a FIFO or a device may; a regular file's reads never wait
   char in[kLineInputBuffer];
   std::size_t in_pos = 0;
   std::size_t in_len = 0;
