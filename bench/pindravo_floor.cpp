@@ -1,9 +1,19 @@
-// The floor of an Enter run of pindravo: the same reads and writes, no console. It reads the
-// settings file, empties the overview file, copies the header template with its image count
-// byte, then for each image opens the pack, positions, reads the thumbnail block, positions the
-// overview file, writes the block and closes the pack.
+// The floor of an Enter run of pindravo: the same reads and writes, no console. It opens the
+// overview file, or lists data/ and makes it when there is none, reads the settings file, empties
+// an overview file that was there, copies the header template with its image count byte, then for
+// each image opens the pack, positions, reads the thumbnail block, positions the overview file,
+// writes the block and closes the pack.
+//
+//   pindravo_floor [--empty-new]
+//
+// --empty-new empties the overview file also when the floor has just made it, as pindravo did
+// before it left a file that it has made as it is.
+#include <dirent.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "floor_io.h"
@@ -45,13 +55,27 @@ void read_settings(std::string& path, unsigned& start, unsigned& stop) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  bool empty_new = argc > 1 && std::strcmp(argv[1], "--empty-new") == 0;
   const char* overview_name = "data/OVERVIEW.PCD";
-  int overview = floor_io::open_file(overview_name, O_RDWR | O_CREAT);
+  bool made = false;
+  int overview = open(overview_name, O_RDWR | O_CLOEXEC);
+  if (overview < 0 && errno == ENOENT) {
+    // Names are matched without regard to case: only a listing of data/ tells that the file is
+    // not there under another spelling.
+    DIR* data = opendir("data");
+    if (data == nullptr) floor_io::fail("list", "data");
+    while (readdir(data) != nullptr) {
+    }
+    closedir(data);
+    overview = floor_io::open_file(overview_name, O_RDWR | O_CREAT | O_EXCL);
+    made = true;
+  }
+  if (overview < 0) floor_io::fail("open", overview_name);
   std::string path;
   unsigned start = 0, stop = 0;
   read_settings(path, start, stop);
-  if (ftruncate(overview, 0) != 0) floor_io::fail("empty", overview_name);
+  if ((!made || empty_new) && ftruncate(overview, 0) != 0) floor_io::fail("empty", overview_name);
 
   const char* header_name = "utils/HDR.DAT";
   int header = floor_io::open_file(header_name, O_RDWR);

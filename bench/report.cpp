@@ -89,69 +89,121 @@ class Writer {
   std::ostringstream out_;
 };
 
-// The median ratio, and its quartiles in brackets.
-std::string ratio_text(const Pair& pair) {
-  std::vector<double> ratios = pair.ratios();
-  return fixed(pair.ratio(), 3) + " (" + fixed(quantile(ratios, 0.25), 2) + "-" +
-         fixed(quantile(ratios, 0.75), 2) + ")";
+std::string figure(double value) {
+  return fixed(value, 3);
 }
+
+// The median of run-by-run figures and its upper bound.
+std::string median_and_bound(const std::vector<double>& values) {
+  return figure(median(values)) + " | " + figure(median_bound(values));
+}
+
+std::string against_text(const Pair& pair) {
+  if (!pair.against.empty()) return pair.against;
+  std::string text;
+  for (const std::string& word : pair.reference.command.argv) {
+    text += (text.empty() ? std::filesystem::path(word).filename().string() : " " + word);
+  }
+  return text;
+}
+
+const char* const kBoundNote =
+    "Each figure is taken run by run, from contenders that ran one after the other (so that a "
+    "change in the machine's load touches them alike); the table gives the median of those "
+    "figures and an upper bound of that median at 97.5% confidence (the order statistic that "
+    "the median lies below), and a goal is met when the bound is within it: a run of the "
+    "benchmark and the next give the same verdicts unless a median lies within its bound's "
+    "distance of the goal.";
 
 void time_tables(Writer& w, const ReportInput& input) {
   w << "## Time\n\nMedian wall time of " + std::to_string(input.reps) +
            " interleaved runs each, from fork to exit; standard output is a pipe that the runner "
            "reads. Each floor makes the file operations of its program's run and nothing else. "
-           "The ratio is the median of the runs' ratios (program over floor, run one after the "
-           "other), its quartiles in brackets.\n\n"
-    << "| run | program ms | floor ms | floor | ratio | goal | |\n"
-    << "|---|---:|---:|---|---:|---:|---|\n";
+           "The ratio is the program's time over the reference's. " +
+           std::string(kBoundNote) +
+           " The lower-case run of pindravo is held to its upper-case run, which lists nothing, "
+           "plus one listing of data/: its figure is how much longer it ran than the upper-case "
+           "run, over the time of one listing (the row below it). A first run finds no "
+           "overview file; it is also held against the floor that empties the file it has just "
+           "made, as pindravo did before.\n\n"
+    << "| run | program ms | reference ms | reference | median | bound | goal | |\n"
+    << "|---|---:|---:|---|---:|---:|---:|---|\n";
   for (const Pair& pair : input.pairs) {
     if (pair.startup) continue;
+    bool over = pair.compare == Compare::over_reference;
     w.goal_row("| " + pair.name + " | " + fixed(pair.program.median_ms(), 2) + " | " +
-                   fixed(pair.reference.median_ms(), 2) + " | " + name_of(pair.reference.command) +
-                   " | " + ratio_text(pair) + " | " + fixed(kFloorGoal, 2),
-               pair.ratio() <= kFloorGoal);
+                   fixed(pair.reference.median_ms(), 2) + " | " + against_text(pair) + " | " +
+                   median_and_bound(pair.compared()) + " | " + fixed(pair.goal, 2) +
+                   (over ? " of a listing" : ""),
+               pair.met());
+    if (over && !pair.beside.empty()) {
+      w << "| one listing of data/, " + std::to_string(kListedEntries) + " entries | " +
+               fixed(pair.beside[0].median_ms(), 2) + " | | " + name_of(pair.beside[0].command) +
+               " | | | | |\n";
+    }
   }
   w << "\n### Start-up\n\nEach program in a working directory where it has nothing to do, against "
        "the minimal C++ program (`int main() { return 0; }`, built and linked as the programs "
-       "are). Beside it, where there is one, the floor in the same directory: what the file "
-       "operations that even this run must make cost without a console.\n\n"
-    << "| run | program ms | minimal ms | ratio | goal | floor ms | over floor | |\n"
-    << "|---|---:|---:|---:|---:|---:|---:|---|\n";
+       "are), run " +
+           std::to_string(input.reps * kStartupRepsFactor) +
+           " times. Beside it, where there is one, the floor in the same directory: what the "
+           "file operations that even this run must make cost without a console. vostrelk's "
+           "floor empties the INFO.PCD of the run before, which costs more than the goal against "
+           "the minimal program allows, so vostrelk's start-up is held to its floor.\n\n"
+    << "| run | program ms | minimal ms | median | bound | floor ms | over floor, median | "
+       "bound | goal | |\n"
+    << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
   for (const Pair& pair : input.pairs) {
     if (!pair.startup) continue;
-    std::string beside = "- | -";
-    for (const Contender& c : pair.beside) {
-      Pair against_floor{pair.name, false, pair.program, c, {}, {}};
-      beside = fixed(c.median_ms(), 2) + " | " + ratio_text(against_floor);
+    std::string beside = "- | - | -";
+    if (!pair.beside.empty()) {
+      Pair against_floor;
+      against_floor.program = pair.program;
+      against_floor.reference = pair.beside[0];
+      beside =
+          fixed(pair.beside[0].median_ms(), 2) + " | " + median_and_bound(against_floor.ratios());
     }
     w.goal_row("| " + pair.name + " | " + fixed(pair.program.median_ms(), 2) + " | " +
-                   fixed(pair.reference.median_ms(), 2) + " | " + ratio_text(pair) + " | " +
-                   fixed(kStartupGoal, 2) + " | " + beside,
-               pair.ratio() <= kStartupGoal);
+                   fixed(pair.reference.median_ms(), 2) + " | " + median_and_bound(pair.ratios()) +
+                   " | " + beside + " | " + fixed(pair.goal, 2) +
+                   (pair.compare == Compare::beside ? " of the floor" : " of minimal"),
+               pair.met());
   }
   w << "\n";
 }
 
-void memory_table(Writer& w, const ReportInput& input) {
-  long minimal = 0;
+// The minimal program's peak: the median of all its runs.
+long minimal_peak(const ReportInput& input) {
+  std::vector<long> peaks;
   for (const Pair& pair : input.pairs) {
-    if (pair.startup) minimal = std::max(minimal, median_of(pair.reference.peak_kib));
+    if (pair.startup)
+      peaks.insert(peaks.end(), pair.reference.peak_kib.begin(), pair.reference.peak_kib.end());
   }
-  w << "## Peak resident memory\n\nThe median of the runs' peaks in stream mode (the largest in "
-       "brackets), against the minimal program's " +
-           std::to_string(minimal) + " KiB.\n\n"
-    << "| run | program KiB | floor KiB | over minimal KiB | goal KiB | |\n"
-    << "|---|---:|---:|---:|---:|---|\n";
+  return median_of(peaks);
+}
+
+void memory_table(Writer& w, const ReportInput& input) {
+  long minimal = minimal_peak(input);
+  w << "## Peak resident memory\n\nThe runs' peaks in stream mode: their median, the largest in "
+       "brackets, and the upper bound of the median as for the times, against the minimal "
+       "program's median of " +
+           std::to_string(minimal) +
+           " KiB. A peak moves from run to run with where the host loads the program, so the "
+           "goal is held to the bound.\n\n"
+    << "| run | program KiB | bound | floor KiB | over minimal KiB | goal KiB | |\n"
+    << "|---|---:|---:|---:|---:|---:|---|\n";
   auto kib = [](const Contender& c) {
     return std::to_string(median_of(c.peak_kib)) + " (" + std::to_string(largest(c.peak_kib)) + ")";
   };
   for (const Pair& pair : input.pairs) {
-    long over = median_of(pair.program.peak_kib) - minimal;
+    if (!pair.memory) continue;
+    long upper = median_bound_of(pair.program.peak_kib);
     std::string floor =
         pair.startup ? (pair.beside.empty() ? "-" : kib(pair.beside[0])) : kib(pair.reference);
-    w.goal_row("| " + pair.name + " | " + kib(pair.program) + " | " + floor + " | " +
-                   std::to_string(over) + " | " + std::to_string(kMemoryGoalKib),
-               over <= kMemoryGoalKib);
+    w.goal_row("| " + pair.name + " | " + kib(pair.program) + " | " + std::to_string(upper) +
+                   " | " + floor + " | " + std::to_string(upper - minimal) + " | " +
+                   std::to_string(kMemoryGoalKib),
+               upper - minimal <= kMemoryGoalKib);
   }
   w << "\n";
 }
@@ -162,7 +214,38 @@ std::string syscall_row(const std::string& name, const std::string& who, const S
          per_pack(c.pack_stats, c.packs) + " | " + per_pack(c.pack_seeks, c.packs) + " | " +
          per_pack(c.pack_reads, c.packs) + " | " + per_pack(c.pack_closes, c.packs) + " | " +
          per_pack(c.pack_other, c.packs) + " | " + std::to_string(c.console_writes) + " | " +
-         std::to_string(c.console_bytes);
+         std::to_string(c.console_bytes) + " | " + std::to_string(c.data_listings) + " | " +
+         std::to_string(c.truncates);
+}
+
+// Whether the program's calls meet the goals of its pair, and which they are, in words.
+bool calls_met(const Pair& pair, bool checks_bits) {
+  const SyscallCount& c = pair.program.calls;
+  bool met = true;
+  if (pair.calls & kPerPack) {
+    int packs = pair.reference.calls.packs;
+    met = met && c.packs == packs && c.pack_opens == packs && c.pack_seeks == packs &&
+          c.pack_reads == packs && c.pack_closes == packs &&
+          c.pack_stats == (checks_bits ? packs : 0) && c.pack_other == 0;
+  }
+  if (pair.calls & kConsolePieces) {
+    met = met && c.console_writes <= c.console_bytes / kConsolePiece + 2;
+  }
+  if (pair.calls & kListsDataOnce) met = met && c.data_listings <= 1;
+  if (pair.calls & kEmptiesNothing) met = met && c.truncates == 0;
+  return met;
+}
+
+std::string call_goals(unsigned calls) {
+  std::string text;
+  auto add = [&](unsigned bit, const char* words) {
+    if (calls & bit) text += (text.empty() ? "" : ", ") + std::string(words);
+  };
+  add(kPerPack, "per pack");
+  add(kConsolePieces, "console");
+  add(kListsDataOnce, "data/ listed once at most");
+  add(kEmptiesNothing, "nothing emptied");
+  return text;
 }
 
 void syscall_table(Writer& w, const ReportInput& input) {
@@ -176,48 +259,71 @@ void syscall_table(Writer& w, const ReportInput& input) {
                            : "") +
            "). Console: the writes to standard output (goal: one for each " +
            std::to_string(kConsolePiece) +
-           " bytes, one before a wait for a key, one at the end).\n\n"
+           " bytes, one before a wait for a key, one at the end). Listed: the openings of data/ "
+           "as a directory (goal, where it is named: once at most, however many names are looked "
+           "up there). Emptied: the files emptied (goal, where it is named: none, in a run that "
+           "makes its output file). A lower-case pack is first looked for in upper case, the "
+           "name that the program forms, so such a run opens each pack twice.\n\n"
     << "| run | | calls | packs | open | stat | position | read | close | other | console "
-       "writes | console bytes | |\n"
-    << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
+       "writes | console bytes | listed | emptied | goals | |\n"
+    << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---|\n";
   if (!input.calls_counted) {
-    w.goal_row("| not counted: strace is not installed | | | | | | | | | | | |", false);
+    w.goal_row("| not counted: strace is not installed | | | | | | | | | | | | | |", false);
     w << "\n";
     return;
   }
   for (const Pair& pair : input.pairs) {
-    if (pair.startup) continue;
-    const SyscallCount& c = pair.program.calls;
-    int packs = pair.reference.calls.packs;
-    bool per_pack_met = c.packs == packs && c.pack_opens == packs && c.pack_seeks == packs &&
-                        c.pack_reads == packs && c.pack_closes == packs &&
-                        c.pack_stats == (checks_bits ? packs : 0) && c.pack_other == 0;
-    bool console_met = c.console_writes <= c.console_bytes / kConsolePiece + 2;
-    w.goal_row(syscall_row(pair.name, "program", c), per_pack_met && console_met);
-    w << syscall_row("", name_of(pair.reference.command), pair.reference.calls) + " | |\n";
+    if (pair.calls == 0) continue;
+    w.goal_row(
+        syscall_row(pair.name, "program", pair.program.calls) + " | " + call_goals(pair.calls),
+        calls_met(pair, checks_bits));
+    w << syscall_row("", against_text(pair), pair.reference.calls) + " | | |\n";
   }
   w << "\n";
 }
 
 void terminal_table(Writer& w, const ReportInput& input) {
   w << "## Terminal\n\npindravo's Enter run of 5000 images in a tmux pane of 80 x 25, from the "
-       "program's start to the inactive mark of its window, median of " +
-           std::to_string(input.terminal_reps) + " runs, against the same run in stream mode.\n\n"
-    << "| run | terminal ms | stream ms | ratio | goal | |\n"
-    << "|---|---:|---:|---:|---:|---|\n";
-  if (input.terminal_seconds.empty() || !input.stream) {
+       "program's start to the inactive mark of its window, " +
+           std::to_string(input.terminal_reps) +
+           " runs, each followed by the same run in stream mode: the ratio is taken run by run, "
+           "and its median and the median's bound given as above. Its peak memory is that of the "
+           "whole run on the terminal, against the minimal program's.\n\n"
+    << "| run | terminal ms | stream ms | median | bound | goal | |\n"
+    << "|---|---:|---:|---:|---:|---:|---|\n";
+  if (input.terminal.seconds.empty() || !input.stream) {
     w.goal_row("| " + (input.stream ? input.stream->name : std::string("-")) +
-                   " | not run: tmux is not installed | | | ",
+                   " | not run: tmux is not installed | | | | ",
                false);
     w << "\n";
     return;
   }
-  double terminal = median(input.terminal_seconds) * 1000;
-  double ratio = terminal / input.stream->program.median_ms();
-  w.goal_row("| " + input.stream->name + " | " + fixed(terminal, 2) + " | " +
-                 fixed(input.stream->program.median_ms(), 2) + " | " + fixed(ratio, 3) + " | " +
-                 fixed(kTerminalGoal, 2),
-             ratio <= kTerminalGoal);
+  Pair paired;
+  paired.program = input.terminal;
+  paired.reference = input.terminal_stream;
+  paired.goal = kTerminalGoal;
+  w.goal_row("| " + input.stream->name + " | " + fixed(input.terminal.median_ms(), 2) + " | " +
+                 fixed(input.terminal_stream.median_ms(), 2) + " | " +
+                 median_and_bound(paired.ratios()) + " | " + fixed(kTerminalGoal, 2),
+             paired.met());
+  long minimal = minimal_peak(input);
+  long upper = median_bound_of(input.terminal.peak_kib);
+  long floor = median_of(input.terminal_floor.peak_kib);
+  w << "\nPeak memory on the terminal, against the terminal floor's (`terminal_floor`: the "
+       "terminal library started as the console starts it, the pad drawn, one key waited for, "
+       "nothing else) and the minimal program's. What the terminal floor takes over the "
+       "minimal program is the terminal library's own: its code, the character set it loads and "
+       "its copies of the screen; the goal holds what the program takes beyond that.\n\n"
+    << "| run | terminal KiB | bound | terminal floor KiB | over the floor KiB | goal KiB | over "
+       "minimal KiB | stream KiB | |\n"
+    << "|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
+  w.goal_row("| " + input.stream->name + " | " +
+                 std::to_string(median_of(input.terminal.peak_kib)) + " (" +
+                 std::to_string(largest(input.terminal.peak_kib)) + ") | " + std::to_string(upper) +
+                 " | " + std::to_string(floor) + " | " + std::to_string(upper - floor) + " | " +
+                 std::to_string(kMemoryGoalKib) + " | " + std::to_string(upper - minimal) + " | " +
+                 std::to_string(median_of(input.terminal_stream.peak_kib)),
+             upper - floor <= kMemoryGoalKib);
   w << "\n";
 }
 

@@ -6,9 +6,11 @@
 //
 // Every measured command runs twice first, so that program and floor find the page cache alike;
 // then the repetitions run interleaved, the commands of a pair in turn, their order rotated every
-// repetition. After each run the file system writes back what the run left, so that each run
-// starts as the others did. The exit code is 0 when every goal is met, 1 when one is missed, 2
-// when the benchmark could not be run.
+// repetition (a start-up's several times each repetition). After each run the file system writes
+// back what the run left, so that each run starts as the others did. A goal is held to an upper
+// bound of the median of the pair's run-by-run figures, not to the bare median, so that its
+// verdict stays the same from one run of the benchmark to the next. The exit code is 0 when
+// every goal is met, 1 when one is missed, 2 when the benchmark could not be run.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,8 +40,8 @@ namespace {
 struct Options {
   fs::path work;
   fs::path results;
-  int reps = 21;
-  int terminal_reps = 5;
+  int reps = 31;
+  int terminal_reps = 11;
   double idle_seconds = 10;
   bool keep = false;
 };
@@ -74,48 +76,117 @@ Options parse_options(int argc, char** argv) {
 // The run that is also measured on a terminal.
 const char* const kLargeRun = "pindravo, Enter run, 5000 images";
 
-Contender in_dir(const char* program, const fs::path& cwd, const fs::path& input = {}) {
-  return Contender{Command{{program}, cwd, input}, {}, {}, {}};
+Contender in_dir(const char* program, const fs::path& cwd, const fs::path& input = {},
+                 std::vector<std::string> args = {}) {
+  Command command{{program}, cwd, input, {}};
+  command.argv.insert(command.argv.end(), args.begin(), args.end());
+  return Contender{command, {}, {}, {}};
+}
+
+// The same run in a working directory that has no overview file at its start.
+Contender first_run(Contender c) {
+  c.command.remove_before = {c.command.cwd / "data" / "OVERVIEW.PCD"};
+  return c;
 }
 
 std::vector<Pair> make_pairs(const WorkDirs& dirs) {
   std::vector<Pair> pairs;
-  auto against_floor = [&](std::string name, Contender program, Contender floor,
-                           std::vector<std::string> outputs) {
-    Pair pair{std::move(name), false, std::move(program), std::move(floor), {}, std::move(outputs)};
+  auto against = [&](std::string name, Contender program, Contender reference,
+                     std::vector<std::string> outputs, double goal, unsigned calls) {
+    Pair pair;
+    pair.name = std::move(name);
+    pair.program = std::move(program);
+    pair.reference = std::move(reference);
+    pair.outputs = std::move(outputs);
+    pair.goal = goal;
+    pair.calls = calls;
     pairs.push_back(std::move(pair));
+    return &pairs.back();
   };
   auto startup = [&](std::string name, Contender program, std::vector<Contender> beside) {
-    Contender minimal = in_dir(kMinimal, program.command.cwd);
-    Pair pair{std::move(name), true, std::move(program), std::move(minimal), std::move(beside), {}};
+    Pair pair;
+    pair.name = std::move(name);
+    pair.startup = true;
+    pair.reference = in_dir(kMinimal, program.command.cwd);
+    pair.program = std::move(program);
+    pair.beside = std::move(beside);
+    pair.goal = kStartupGoal;
+    pair.more_reps = kStartupRepsFactor;
     pairs.push_back(std::move(pair));
+    return &pairs.back();
   };
   const std::vector<std::string> overview = {"data/OVERVIEW.PCD"};
   const std::vector<std::string> scanned = {"utils/FORMAT.DAT", "utils/TRALMOK.INI"};
+  const std::vector<std::string> format_list = {"utils/FORMAT.DAT"};
   const std::vector<std::string> info = {"data/INFO.PCD"};
-  against_floor("pindravo, Enter run, 116 images", in_dir(kPindravo, dirs.packs116, dirs.enter),
-                in_dir(kPindravoFloor, dirs.packs116), overview);
-  against_floor(kLargeRun, in_dir(kPindravo, dirs.packs5000, dirs.enter),
-                in_dir(kPindravoFloor, dirs.packs5000), overview);
-  against_floor("sulkaren, 116 packs", in_dir(kSulkaren, dirs.packs116),
-                in_dir(kSulkarenFloor, dirs.packs116), scanned);
-  against_floor("sulkaren, 116 packs among 100,000 entries", in_dir(kSulkaren, dirs.among100000),
-                in_dir(kSulkarenFloor, dirs.among100000), scanned);
-  against_floor("vostrelk, 116 images", in_dir(kVostrelk, dirs.packs116),
-                in_dir(kVostrelkFloor, dirs.packs116), info);
+  const unsigned per_pack = kPerPack | kConsolePieces;
+  against("pindravo, Enter run, 116 images", in_dir(kPindravo, dirs.packs116, dirs.enter),
+          in_dir(kPindravoFloor, dirs.packs116), overview, kFloorGoal, per_pack);
+  against(kLargeRun, in_dir(kPindravo, dirs.packs5000, dirs.enter),
+          in_dir(kPindravoFloor, dirs.packs5000), overview, kFloorGoal, per_pack);
+  // Its floor peaks some 600 KiB over the minimal program (the host's cost of a run that makes
+  // its file): its memory is not held to the minimal program's.
+  Pair* first = against("pindravo, first Enter run, 5000 images",
+                        first_run(in_dir(kPindravo, dirs.first5000, dirs.enter)),
+                        first_run(in_dir(kPindravoFloor, dirs.first5000)), overview, kFloorGoal,
+                        per_pack | kEmptiesNothing);
+  first->memory = false;
+  first->more_reps = 2;  // its median lies near the goal
+  // The floor that empties the file it has just made does what pindravo did before.
+  against("pindravo, first Enter run, 5000 images, against emptying the new file",
+          first_run(in_dir(kPindravo, dirs.first5000, dirs.enter)),
+          first_run(in_dir(kPindravoFloor, dirs.first5000, {}, {"--empty-new"})), overview,
+          kFirstRunGoal, 0)
+      ->memory = false;
+  against("pindravo, Enter run, 116 packs among 100,000 entries",
+          in_dir(kPindravo, dirs.among100000, dirs.enter), in_dir(kPindravoFloor, dirs.among100000),
+          overview, kFloorGoal, per_pack | kListsDataOnce);
+  // Against the same run with upper-case names, which lists nothing, and one listing more.
+  Pair* lower = against("pindravo, Enter run, 116 lower-case packs among 100,000 entries",
+                        in_dir(kPindravo, dirs.lower_among100000, dirs.enter),
+                        in_dir(kPindravo, dirs.among100000, dirs.enter), overview, kFloorGoal,
+                        kListsDataOnce);
+  lower->against = "the same run, upper-case packs";
+  lower->compare = Compare::over_reference;
+  lower->beside = {in_dir(kListingFloor, dirs.lower_among100000, {}, {"data"})};
+  against("sulkaren, 116 packs", in_dir(kSulkaren, dirs.packs116),
+          in_dir(kSulkarenFloor, dirs.packs116), scanned, kFloorGoal, per_pack);
+  against("sulkaren, 116 packs among 100,000 entries", in_dir(kSulkaren, dirs.among100000),
+          in_dir(kSulkarenFloor, dirs.among100000), scanned, kFloorGoal, per_pack | kListsDataOnce);
+  against("sulkaren, 116 lower-case packs among 100,000 entries",
+          in_dir(kSulkaren, dirs.lower_among100000), in_dir(kSulkaren, dirs.among100000),
+          format_list, kFloorGoal, kListsDataOnce)
+      ->against = "the same run, upper-case packs";
+  against("vostrelk, 116 images", in_dir(kVostrelk, dirs.packs116),
+          in_dir(kVostrelkFloor, dirs.packs116), info, kFloorGoal, per_pack);
   startup("sulkaren start-up, no packs", in_dir(kSulkaren, dirs.idle_sulkaren),
           {in_dir(kSulkarenFloor, dirs.idle_sulkaren)});
-  startup("vostrelk start-up, no images", in_dir(kVostrelk, dirs.idle_vostrelk),
-          {in_dir(kVostrelkFloor, dirs.idle_vostrelk)});
+  // vostrelk's floor empties the INFO.PCD of the run before, which costs more than the goal
+  // against the minimal program allows: its start-up is held to that floor.
+  Pair* idle_vostrelk =
+      startup("vostrelk start-up, no images", in_dir(kVostrelk, dirs.idle_vostrelk),
+              {in_dir(kVostrelkFloor, dirs.idle_vostrelk)});
+  idle_vostrelk->compare = Compare::beside;
+  idle_vostrelk->goal = kStartupFloorGoal;
   startup("pindravo start-up, Esc", in_dir(kPindravo, dirs.idle_pindravo, dirs.esc), {});
   return pairs;
 }
 
 // --- running ----------------------------------------------------------------------------------
 
+// Removes what a run must not find at its start.
+void prepare(const Command& command) {
+  for (const fs::path& file : command.remove_before) {
+    std::error_code error;
+    fs::remove(file, error);
+    if (error) bench_fail("cannot remove " + file.string() + ": " + error.message());
+  }
+}
+
 // Runs the command, through the launcher when measured, and ends the runner if it fails; then
 // has the file system write back what the run left dirty.
 Outcome run_checked(const Command& command, bool measured = false) {
+  prepare(command);
   Outcome outcome = measured ? run_measured(command) : run_command(command);
   int dir = open(command.cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -163,11 +234,14 @@ void measure(std::vector<Pair>& pairs, int reps) {
   for (int rep = 0; rep < reps; ++rep) {
     for (Pair& pair : pairs) {
       std::vector<Contender*> all = contenders(pair);
-      for (std::size_t turn = 0; turn < all.size(); ++turn) {
-        Contender* c = all[(turn + static_cast<std::size_t>(rep)) % all.size()];
-        Outcome outcome = run_checked(c->command, true);
-        c->seconds.push_back(outcome.seconds);
-        c->peak_kib.push_back(outcome.peak_kib);
+      for (int again = 0; again < pair.more_reps; ++again) {
+        int turn_of = rep * pair.more_reps + again;
+        for (std::size_t turn = 0; turn < all.size(); ++turn) {
+          Contender* c = all[(turn + static_cast<std::size_t>(turn_of)) % all.size()];
+          Outcome outcome = run_checked(c->command, true);
+          c->seconds.push_back(outcome.seconds);
+          c->peak_kib.push_back(outcome.peak_kib);
+        }
       }
     }
   }
@@ -177,12 +251,31 @@ void count_calls(std::vector<Pair>& pairs, const fs::path& logs) {
   fs::create_directories(logs);
   int n = 0;
   for (Pair& pair : pairs) {
-    if (pair.startup) continue;
+    if (pair.calls == 0) continue;
     ++n;
+    prepare(pair.program.command);
     pair.program.calls =
         count_syscalls(pair.program.command, logs / (std::to_string(n) + "-program.log"));
+    prepare(pair.reference.command);
     pair.reference.calls =
-        count_syscalls(pair.reference.command, logs / (std::to_string(n) + "-floor.log"));
+        count_syscalls(pair.reference.command, logs / (std::to_string(n) + "-reference.log"));
+  }
+}
+
+// The terminal runs, each paired with the same run in stream mode right after it, and the
+// terminal floor after them.
+void measure_terminal(ReportInput& input, const Pair& stream, int reps, const fs::path& scratch) {
+  const Command& command = stream.program.command;
+  for (int rep = 0; rep < reps; ++rep) {
+    TerminalRun run = run_on_terminal(command.argv[0], command.cwd, "Enter", scratch);
+    input.terminal.seconds.push_back(run.seconds);
+    input.terminal.peak_kib.push_back(run.peak_kib);
+    Outcome outcome = run_checked(command, true);
+    input.terminal_stream.seconds.push_back(outcome.seconds);
+    input.terminal_stream.peak_kib.push_back(outcome.peak_kib);
+    TerminalRun floor = run_on_terminal(kTerminalFloor, command.cwd, "", scratch);
+    input.terminal_floor.seconds.push_back(floor.seconds);
+    input.terminal_floor.peak_kib.push_back(floor.peak_kib);
   }
 }
 
@@ -210,12 +303,11 @@ int main(int argc, char** argv) {
     count_calls(input.pairs, options.work / "strace");
   }
   std::cerr << "bench: " << input.terminal_reps << " runs on a terminal\n";
-  for (int rep = 0; rep < input.terminal_reps; ++rep) {
-    input.terminal_seconds.push_back(
-        time_on_terminal(kPindravo, dirs.packs5000, "Enter", options.work / "terminal"));
-  }
   for (const Pair& pair : input.pairs) {
     if (pair.name == kLargeRun) input.stream = &pair;
+  }
+  if (input.stream && input.terminal_reps > 0) {
+    measure_terminal(input, *input.stream, input.terminal_reps, options.work / "terminal");
   }
   if (terminal_available()) {
     std::cerr << "bench: pindravo idle on a terminal, " << options.idle_seconds << " s twice\n";

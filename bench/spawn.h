@@ -6,9 +6,10 @@
 #include <vector>
 
 struct Command {
-  std::vector<std::string> argv;  // argv[0] is the program's path
-  std::filesystem::path cwd;      // the working directory
-  std::filesystem::path input;    // standard input; /dev/null when empty
+  std::vector<std::string> argv;                     // argv[0] is the program's path
+  std::filesystem::path cwd;                         // the working directory
+  std::filesystem::path input;                       // standard input; /dev/null when empty
+  std::vector<std::filesystem::path> remove_before;  // files removed before each of its runs
 };
 
 struct Outcome {

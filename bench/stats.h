@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 inline double median(std::vector<double> values) {
@@ -29,4 +30,20 @@ inline long median_of(std::vector<long> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+// An upper bound of the values' median at 97.5% confidence: the order statistic that the
+// median lies below with that probability (the binomial count of values below the median, taken
+// as normal). It nears the median as the values grow in number, where a quantile stays where the
+// noise puts it.
+inline double median_bound(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  double n = static_cast<double>(values.size());
+  std::size_t rank = static_cast<std::size_t>(std::ceil(n / 2 + 1.96 * std::sqrt(n) / 2));
+  return values[std::min(rank, values.size()) - 1];
+}
+
+inline long median_bound_of(const std::vector<long>& values) {
+  return static_cast<long>(median_bound(std::vector<double>(values.begin(), values.end())));
 }

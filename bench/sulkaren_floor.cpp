@@ -1,7 +1,8 @@
 // The floor of a sulkaren run: the same reads and writes, no console. It creates the two output
-// files, lists the data directory, opens each matching pack, positions, reads its format byte
-// and closes it, then writes the format list and the settings file in 128-byte pieces, as the
-// line files of the scanner do (nothing when there is no pack).
+// files, lists the working directory (for the data directory's spelling) and the data directory,
+// opens each matching pack, positions, reads its format byte and closes it, then writes the
+// format list and the settings file in 128-byte pieces, as the line files of the scanner do
+// (nothing when there is no pack).
 #include <dirent.h>
 #include <strings.h>
 
@@ -40,6 +41,14 @@ int main() {
   const char* settings_name = "utils/TRALMOK.INI";
   int format_file = floor_io::open_file(format_name, O_WRONLY | O_TRUNC);
   int settings_file = floor_io::open_file(settings_name, O_WRONLY | O_TRUNC);
+
+  // The scanner's search names its directory DATA\, which the working directory holds as data:
+  // names are matched without regard to case, and only a listing finds that spelling.
+  DIR* here = opendir(".");
+  if (here == nullptr) floor_io::fail("list", ".");
+  while (readdir(here) != nullptr) {
+  }
+  closedir(here);
 
   unsigned char table[kTableSize + 1] = {};
   int count = 0;

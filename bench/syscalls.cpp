@@ -26,6 +26,12 @@ bool is_pack_path(const std::string& path) {
   return true;
 }
 
+// A path whose last component is data, with or without a '/' after it.
+bool is_data_directory(std::string path) {
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  return path == "data" || (path.size() > 5 && path.compare(path.size() - 5, 5, "/data") == 0);
+}
+
 // The first quoted argument of a call, as strace shows it.
 std::string first_quoted(const std::string& args) {
   std::size_t open = args.find('"');
@@ -65,7 +71,10 @@ SyscallCount parse_strace_log(const std::string& text) {
                   : -1;
     long result = result_of(line);
     bool on_pack = fd >= 0 && pack_fds.count(fd) != 0;
-    if (name == "openat" || name == "open") {
+    if (name == "ftruncate") ++count.truncates;
+    if ((name == "openat" || name == "open") && args.find("O_DIRECTORY") != std::string::npos) {
+      if (is_data_directory(first_quoted(args))) ++count.data_listings;
+    } else if (name == "openat" || name == "open") {
       if (is_pack_path(first_quoted(args))) {
         ++count.pack_opens;
         ++count.packs;

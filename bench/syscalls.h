@@ -1,5 +1,5 @@
 // System calls of one run, counted from an strace log: all of them, those on image packs (per
-// pack) and the console's writes to standard output.
+// pack), the console's writes to standard output, the listings of data/ and the emptyings.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +21,8 @@ struct SyscallCount {
   long pack_other = 0;
   long console_writes = 0;  // write calls to standard output
   long console_bytes = 0;
+  long data_listings = 0;  // openings of the working directory's data/ as a directory
+  long truncates = 0;      // files emptied (ftruncate)
 };
 
 // Whether strace can be run here.

@@ -3,17 +3,20 @@
 // The pane's shell puts the terminal in raw mode, says it is ready and waits; the runner types
 // the keys ahead and lets it go on; the shell notes the time and runs the program. tmux notes
 // the time of every change of the pane's title, and the program's title changes to
-// "(Inactive ...)" when its work is done and its window waits for a key.
+// "(Inactive ...)" when its work is done and its window waits for a key. The program runs
+// through bench_launch, which tells its peak memory.
 #include "terminal_run.h"
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "bench_programs.h"
 #include "spawn.h"
 #include "support/files.h"
 #include "support/tmux.h"
@@ -65,23 +68,27 @@ bool terminal_available() {
   return TmuxServer::available();
 }
 
-double time_on_terminal(const std::string& program, const fs::path& cwd, const std::string& keys,
-                        const fs::path& scratch) {
+TerminalRun run_on_terminal(const std::string& program, const fs::path& cwd,
+                            const std::string& keys, const fs::path& scratch) {
   fs::remove_all(scratch);
   fs::create_directories(scratch);
   TmuxServer server(scratch / "sock");
-  fs::path start = scratch / "start", stamps = scratch / "stamps", rc = scratch / "rc";
+  fs::path start = scratch / "start", stamps = scratch / "stamps", rc = scratch / "rc",
+           launched = scratch / "launched";
+  // The launcher gives the program the pane's terminal as its standard input, and its line of
+  // figures goes to a file, with whatever the program writes to standard error.
   std::string shell = "stty raw -echo; printf '%s\\r\\n' " + shell_quoted(kReady) + "; tmux -S " +
                       shell_quoted(server.socket().string()) + " wait-for go; " + "date +%s%N >" +
-                      shell_quoted(start.string()) + "; " + shell_quoted(program) + "; echo $? >" +
-                      shell_quoted(rc.string());
+                      shell_quoted(start.string()) + "; " + shell_quoted(kLaunch) + " /dev/stdin " +
+                      shell_quoted(program) + " 2>" + shell_quoted(launched.string()) +
+                      "; echo $? >" + shell_quoted(rc.string());
   std::string hook = "run-shell 'echo $(date +%s%N) \"#{pane_title}\" >>" + stamps.string() + "'";
   TmuxServer::Result started =
       server.start(80, 25, cwd, shell, {{"set-hook", "-g", "pane-title-changed", hook}});
   if (started.status != 0) bench_fail("tmux did not start: " + started.err);
   wait_until([&] { return server.capture().find(kReady) != std::string::npos; },
              "the shell to be ready");
-  tmux(server, {"send-keys", "-t", "t", keys});
+  if (!keys.empty()) tmux(server, {"send-keys", "-t", "t", keys});
   tmux(server, {"wait-for", "-S", "go"});
   wait_until([&] { return stamp_of(stamps, "(Inactive") >= 0; }, "the inactive mark");
   long long end = stamp_of(stamps, "(Inactive");
@@ -89,8 +96,16 @@ double time_on_terminal(const std::string& program, const fs::path& cwd, const s
   tmux(server, {"send-keys", "-t", "t", "q"});
   wait_until([&] { return !read_file(rc).empty(); }, "the program to end");
   tmux(server, {"kill-server"}, true);
-  if (std::atoi(read_file(rc).c_str()) != 0) {
-    bench_fail(program + " on the terminal ended with " + read_file(rc));
+  std::string notes = read_file(launched);
+  std::size_t line = notes.rfind("bench_launch ");
+  double seconds = 0;
+  long peak_kib = 0;
+  int exit_code = -1;
+  if (line != std::string::npos) {
+    std::sscanf(notes.c_str() + line, "bench_launch %lf %ld %d", &seconds, &peak_kib, &exit_code);
   }
-  return static_cast<double>(end - begin) / 1e9;
+  if (std::atoi(read_file(rc).c_str()) != 0 || exit_code != 0) {
+    bench_fail(program + " on the terminal ended with " + std::to_string(exit_code) + ": " + notes);
+  }
+  return {static_cast<double>(end - begin) / 1e9, peak_kib};
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 void make_sample(const fs::path& dir, int packs) {
-  command_output({{kMakeSample, dir.string(), "--packs", std::to_string(packs)}, {}, {}});
+  command_output({{kMakeSample, dir.string(), "--packs", std::to_string(packs)}, {}, {}, {}});
 }
 
 void write_text(const fs::path& file, const std::string& text) {
@@ -25,9 +26,15 @@ void write_text(const fs::path& file, const std::string& text) {
   if (!out) bench_fail("cannot write " + file.string());
 }
 
+// The settings of images 1 to stop in dir's data/: the scanner's list holds 116 packs at most.
+void write_settings(const fs::path& dir, int stop) {
+  write_text(dir / "utils" / "TRALMOK.INI",
+             fs::absolute(dir / "data").string() + "/\r\n1\r\n" + std::to_string(stop) + "\r\n");
+}
+
 // The scanner's own settings and format list for the packs of dir.
 void scan(const fs::path& dir) {
-  command_output({{kSulkaren}, dir, {}});
+  command_output({{kSulkaren}, dir, {}, {}});
 }
 
 // Entries that are no image packs, in three kinds: 8.3 names with IMG and another extension,
@@ -51,6 +58,16 @@ void add_other_entries(const fs::path& data, int count) {
   }
 }
 
+// IMG0001.PCD becomes img0001.pcd, and so on.
+void name_packs_in_lower_case(const fs::path& data) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+    std::string name = entry.path().filename().string();
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower != name) fs::rename(entry.path(), data / lower);
+  }
+}
+
 }  // namespace
 
 WorkDirs make_work_dirs(const fs::path& top) {
@@ -61,7 +78,9 @@ WorkDirs make_work_dirs(const fs::path& top) {
   WorkDirs dirs;
   dirs.packs116 = top / "packs116";
   dirs.packs5000 = top / "packs5000";
+  dirs.first5000 = top / "first-run-packs5000";
   dirs.among100000 = top / "packs116-among-100000";
+  dirs.lower_among100000 = top / "lower-case-packs116-among-100000";
   dirs.idle_sulkaren = top / "idle-sulkaren";
   dirs.idle_vostrelk = top / "idle-vostrelk";
   dirs.idle_pindravo = top / "idle-pindravo";
@@ -78,10 +97,17 @@ WorkDirs make_work_dirs(const fs::path& top) {
   }
   make_sample(dirs.among100000, 116);
   add_other_entries(dirs.among100000 / "data", kOtherEntries);
-  // The scanner's list holds 116 packs at most, so the settings of the large run are written
-  // here: image path, start and stop image number.
+  scan(dirs.among100000);
+  make_sample(dirs.lower_among100000, 116);
+  name_packs_in_lower_case(dirs.lower_among100000 / "data");
+  add_other_entries(dirs.lower_among100000 / "data", kOtherEntries);
+  scan(dirs.lower_among100000);
   make_sample(dirs.packs5000, 5000);
-  write_text(dirs.packs5000 / "utils" / "TRALMOK.INI",
-             fs::absolute(dirs.packs5000 / "data").string() + "/\r\n1\r\n5000\r\n");
+  write_settings(dirs.packs5000, 5000);
+  make_sample(dirs.first5000, 0);
+  for (const fs::directory_entry& pack : fs::directory_iterator(dirs.packs5000 / "data")) {
+    fs::create_hard_link(pack.path(), dirs.first5000 / "data" / pack.path().filename());
+  }
+  write_settings(dirs.first5000, 5000);
   return dirs;
 }
