@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
   const char* overview_name = "data/OVERVIEW.PCD";
   bool made = false;
   int overview = open(overview_name, O_RDWR | O_CLOEXEC);
+  struct stat st;
+  if (overview >= 0 && floor_io::may_override_bits() && fstat(overview, &st) != 0) {
+    floor_io::fail("look at", overview_name);
+  }
   if (overview < 0 && errno == ENOENT) {
     // Names are matched without regard to case: only a listing of data/ tells that the file is
     // not there under another spelling.
@@ -75,6 +79,7 @@ int main(int argc, char** argv) {
   std::string path;
   unsigned start = 0, stop = 0;
   read_settings(path, start, stop);
+  floor_io::hold(overview, overview_name);
   if ((!made || empty_new) && ftruncate(overview, 0) != 0) floor_io::fail("empty", overview_name);
 
   const char* header_name = "utils/HDR.DAT";

@@ -39,8 +39,12 @@ void write_in_pieces(int fd, const std::string& text, const char* name) {
 int main() {
   const char* format_name = "utils/FORMAT.DAT";
   const char* settings_name = "utils/TRALMOK.INI";
-  int format_file = floor_io::open_file(format_name, O_WRONLY | O_TRUNC);
-  int settings_file = floor_io::open_file(settings_name, O_WRONLY | O_TRUNC);
+  int format_file = floor_io::open_file(format_name, O_WRONLY);
+  floor_io::hold(format_file, format_name);
+  if (ftruncate(format_file, 0) != 0) floor_io::fail("empty", format_name);
+  int settings_file = floor_io::open_file(settings_name, O_WRONLY);
+  floor_io::hold(settings_file, settings_name);
+  if (ftruncate(settings_file, 0) != 0) floor_io::fail("empty", settings_name);
 
   // The scanner's search names its directory DATA\, which the working directory holds as data:
   // names are matched without regard to case, and only a listing finds that spelling.

@@ -43,7 +43,9 @@ int main() {
   const char* info_name = "data/INFO.PCD";
   int description = floor_io::open_file(description_name, O_RDONLY);
   int format_list = floor_io::open_file(format_name, O_RDONLY);
-  int info = floor_io::open_file(info_name, O_RDWR | O_CREAT | O_TRUNC);
+  int info = floor_io::open_file(info_name, O_RDWR | O_CREAT);
+  floor_io::hold(info, info_name);
+  if (ftruncate(info, 0) != 0) floor_io::fail("empty", info_name);
 
   const char* template_name = "utils/HEADER.ORG";
   unsigned char block[kEntryBufferSize];
