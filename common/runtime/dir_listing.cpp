@@ -11,9 +11,7 @@ namespace {
 // enough to keep every one that a run uses.
 constexpr std::size_t kKeptListings = 4;
 
-// The kept listings, the last kept last. Never destroyed: nothing needs them at the exit, and a
-// destructor run there would cost every run's end.
-std::vector<Listing>& kept = *new std::vector<Listing>;
+std::vector<Listing> kept;  // the last kept last
 
 char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
