@@ -25,19 +25,20 @@ void record_bind(RecordFile& file, std::string name) {
 }
 
 void record_open(RecordFile& file, Place place) {
-  file.fd = open_existing(file.name, Access::read_write, place);
+  file.fd = open_existing(file.name, Access::read_write, place, &file.regular);
   file.positioned = false;
   file.created = false;
 }
 
 void record_open_read(RecordFile& file, Place place) {
-  file.fd = open_existing(file.name, Access::read, place);
+  file.fd = open_existing(file.name, Access::read, place, &file.regular);
   file.created = false;
 }
 
 void record_create(RecordFile& file, Place place) {
   file.fd = create_anew(file.name, Access::read_write, place);
   file.positioned = false;
+  file.regular = false;
   file.created = false;
 }
 
@@ -49,6 +50,7 @@ void record_open_or_create(RecordFile& file, Place place) {
   } else {
     file.fd = open_or_create(file.name, Access::read_write, place, &file.created);
     file.positioned = false;
+    file.regular = false;
   }
 }
 
@@ -76,9 +78,10 @@ void record_read(RecordFile& file, void* buffer, std::size_t count, Place place)
   std::size_t done = 0;
   while (done < count) {
     // A file read before it was positioned may be a FIFO or a device that waits for input (a
-    // positioned one is neither); asking the host whether it is would cost each pack a call.
-    ssize_t got =
-        read_waiting(file.fd, static_cast<char*>(buffer) + done, count - done, !file.positioned);
+    // positioned one is neither, nor one that its opening found regular); asking the host whether
+    // it is would cost each pack a call.
+    ssize_t got = read_waiting(file.fd, static_cast<char*>(buffer) + done, count - done,
+                               !file.positioned && !file.regular);
     if (got < 0) stop_on_host_error(errno, HostOp::read, place, "read", file.name);
     if (got == 0) {
       run_error(kShortRead, place,

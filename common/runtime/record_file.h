@@ -11,6 +11,7 @@ struct RecordFile {
   std::string name;  // as the program names it, for its error reports
   int fd = -1;
   bool positioned = false;  // since it was opened: a file that can be positioned never waits
+  bool regular = false;     // known to be a regular file (looked at when opened), which never waits
   bool created = false;     // made by this run and not emptied since
 };
 
