@@ -94,4 +94,7 @@ constexpr long kMemoryGoalKib = 512;        // peak resident memory over the min
 constexpr long kConsolePiece = 4096;        // console output: one write for each piece of this size
 constexpr double kTerminalGoal = 2.0;       // the terminal run over the stream run
 constexpr int kListedEntries = 100116;      // in the data/ of the listing's row
-constexpr int kStartupRepsFactor = 8;       // a start-up is short, and its noise large
+// A short run's figures spread the more: a run of a few milliseconds runs four times the
+// repetitions, a start-up sixteen times.
+constexpr int kShortRepsFactor = 4;
+constexpr int kStartupRepsFactor = 16;

@@ -116,8 +116,10 @@ const char* const kBoundNote =
     "distance of the goal.";
 
 void time_tables(Writer& w, const ReportInput& input) {
-  w << "## Time\n\nMedian wall time of " + std::to_string(input.reps) +
-           " interleaved runs each, from fork to exit; standard output is a pipe that the runner "
+  w << "## Time\n\nMedian wall time of " + std::to_string(input.reps) + " interleaved runs each (" +
+           std::to_string(input.reps * kShortRepsFactor) +
+           " for the runs over 116 packs or images), from fork to exit; standard output is a pipe "
+           "that the runner "
            "reads. Each floor makes the file operations of its program's run and nothing else. "
            "The ratio is the program's time over the reference's. " +
            std::string(kBoundNote) +

@@ -121,7 +121,8 @@ std::vector<Pair> make_pairs(const WorkDirs& dirs) {
   const std::vector<std::string> info = {"data/INFO.PCD"};
   const unsigned per_pack = kPerPack | kConsolePieces;
   against("pindravo, Enter run, 116 images", in_dir(kPindravo, dirs.packs116, dirs.enter),
-          in_dir(kPindravoFloor, dirs.packs116), overview, kFloorGoal, per_pack);
+          in_dir(kPindravoFloor, dirs.packs116), overview, kFloorGoal, per_pack)
+      ->more_reps = kShortRepsFactor;
   against(kLargeRun, in_dir(kPindravo, dirs.packs5000, dirs.enter),
           in_dir(kPindravoFloor, dirs.packs5000), overview, kFloorGoal, per_pack);
   // Its floor peaks some 600 KiB over the minimal program (the host's cost of a run that makes
@@ -136,11 +137,13 @@ std::vector<Pair> make_pairs(const WorkDirs& dirs) {
   against("pindravo, first Enter run, 5000 images, against emptying the new file",
           first_run(in_dir(kPindravo, dirs.first5000, dirs.enter)),
           first_run(in_dir(kPindravoFloor, dirs.first5000, {}, {"--empty-new"})), overview,
-          kFirstRunGoal, 0)
-      ->memory = false;
+          kFirstRunGoal, 0);
+  pairs.back().memory = false;
+  pairs.back().more_reps = 2;  // the emptying's write-back varies from run to run
   against("pindravo, Enter run, 116 packs among 100,000 entries",
           in_dir(kPindravo, dirs.among100000, dirs.enter), in_dir(kPindravoFloor, dirs.among100000),
-          overview, kFloorGoal, per_pack | kListsDataOnce);
+          overview, kFloorGoal, per_pack | kListsDataOnce)
+      ->more_reps = kShortRepsFactor;
   // Against the same run with upper-case names, which lists nothing, and one listing more.
   Pair* lower = against("pindravo, Enter run, 116 lower-case packs among 100,000 entries",
                         in_dir(kPindravo, dirs.lower_among100000, dirs.enter),
@@ -150,7 +153,8 @@ std::vector<Pair> make_pairs(const WorkDirs& dirs) {
   lower->compare = Compare::over_reference;
   lower->beside = {in_dir(kListingFloor, dirs.lower_among100000, {}, {"data"})};
   against("sulkaren, 116 packs", in_dir(kSulkaren, dirs.packs116),
-          in_dir(kSulkarenFloor, dirs.packs116), scanned, kFloorGoal, per_pack);
+          in_dir(kSulkarenFloor, dirs.packs116), scanned, kFloorGoal, per_pack)
+      ->more_reps = kShortRepsFactor;
   against("sulkaren, 116 packs among 100,000 entries", in_dir(kSulkaren, dirs.among100000),
           in_dir(kSulkarenFloor, dirs.among100000), scanned, kFloorGoal, per_pack | kListsDataOnce);
   against("sulkaren, 116 lower-case packs among 100,000 entries",
@@ -158,7 +162,8 @@ std::vector<Pair> make_pairs(const WorkDirs& dirs) {
           format_list, kFloorGoal, kListsDataOnce)
       ->against = "the same run, upper-case packs";
   against("vostrelk, 116 images", in_dir(kVostrelk, dirs.packs116),
-          in_dir(kVostrelkFloor, dirs.packs116), info, kFloorGoal, per_pack);
+          in_dir(kVostrelkFloor, dirs.packs116), info, kFloorGoal, per_pack)
+      ->more_reps = kShortRepsFactor;
   startup("sulkaren start-up, no packs", in_dir(kSulkaren, dirs.idle_sulkaren),
           {in_dir(kSulkarenFloor, dirs.idle_sulkaren)});
   // vostrelk's floor empties the INFO.PCD of the run before, which costs more than the goal
