@@ -42,8 +42,6 @@ constexpr std::uint16_t WriteSettings = 0x0004;
 constexpr std::uint16_t CloseFiles = 0x0005;
 }  // namespace step
 
-void CloseFiles();
-
 // --- steps --------------------------------------------------------------------------------
 
 void OpenFiles() {
@@ -74,7 +72,8 @@ std::uint8_t ReadFormatCode(const std::string& name) {
   return static_cast<std::uint8_t>(byte % FormatDivisor);
 }
 
-void ScanImagePacks() {
+// Lists the packs and writes the format list; false when the data directory has none.
+bool ScanImagePacks() {
   DirSearch search;
   int found = find_first("DATA\\IMG????.PCD", AnyAttributes, search);
   // A data directory that cannot be read for want of descriptors or memory is no directory
@@ -86,8 +85,7 @@ void ScanImagePacks() {
   if (found != 0) {
     console_write("No files found !!!");
     console_end_line();
-    CloseFiles();
-    end_program();
+    return false;
   }
   // The directory part of the pattern's full path, expanded on its own: expanding the whole
   // pattern would list the data directory once more for a name that no entry has.
@@ -135,6 +133,7 @@ void ScanImagePacks() {
     console_write(",");
   }
   console_end_line();
+  return true;
 }
 
 void WriteSettings() {
@@ -160,8 +159,8 @@ void CloseFiles() {
 
 void Run() {
   OpenFiles();
-  ScanImagePacks();
-  WriteSettings();
+  // With no packs the program ends after closing its files: the settings stay empty.
+  if (ScanImagePacks()) WriteSettings();
   CloseFiles();
 }
 
