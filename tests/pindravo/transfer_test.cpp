@@ -13,18 +13,8 @@ TEST(OverviewTransfer, TranscriptOfThreeImages) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   // The line end after the last " OK !" scrolls row 1 off the top: the stream holds rows 1 to 25.
   std::vector<std::string> want = expected::settings_rows("1", "3", "data\\");
-  want.insert(want.end(), {
-                              "",
-                              "Copy Header-Structure ... OK !",
-                              "",
-                              "Transfer data\\IMG0001.PCD ----> Pos :   10624  Ok !",
-                              "Transfer data\\IMG0002.PCD ----> Pos :   47488  Ok !",
-                              "Transfer data\\IMG0003.PCD ----> Pos :   84352  Ok !",
-                              "",
-                              "3 files transfered !",
-                              "",
-                              "Closing all files ... OK !",
-                          });
+  want.push_back("");
+  for (const std::string& row : expected::transfer_rows(3, "data\\")) want.push_back(row);
   EXPECT_EQ(split_lines(run.out), want);
   EXPECT_EQ(run.err, "");
 }

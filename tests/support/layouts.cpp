@@ -1,6 +1,8 @@
 // What the programs' files and screens hold by their documented layouts.
 #include "support/layouts.h"
 
+#include <cstdio>
+
 #include "sample_data.h"
 
 namespace expected {
@@ -94,6 +96,19 @@ std::vector<std::string> settings_rows(const std::string& start, const std::stri
           "",
           column5 + " <ESC>   - Exit",
           column5 + " <ENTER> - Start"};
+}
+
+std::vector<std::string> transfer_rows(unsigned count, const std::string& path) {
+  std::vector<std::string> rows = {"Copy Header-Structure ... OK !", ""};
+  for (unsigned n = 1; n <= count; ++n) {
+    char line[96];
+    std::snprintf(line, sizeof line, "Transfer %sIMG%04u.PCD ----> Pos : %7zu  Ok !", path.c_str(),
+                  n, block_offset(n));
+    rows.emplace_back(line);
+  }
+  rows.insert(rows.end(), {"", std::to_string(count) + " files transfered !", "",
+                           "Closing all files ... OK !"});
+  return rows;
 }
 
 std::vector<std::string> vostrelk_transcript(const Fields& shown,

@@ -92,6 +92,10 @@ std::string overview_file(std::string_view header_template, unsigned start, unsi
 std::vector<std::string> settings_rows(const std::string& start, const std::string& stop,
                                        const std::string& path);
 
+// The overview builder's rows of an Enter run of images 1 to count from path, from the header's
+// copy to the closing line: each image's line gives the offset of its block.
+std::vector<std::string> transfer_rows(unsigned count, const std::string& path);
+
 // The disc-info builder's console lines, as the stream writes them, of a run that reaches its
 // end: the six field texts as shown (cut to their widths; the stream cuts trailing blanks) and
 // the rows of the format list's progress line ({"1,2,3,"}; a long one fills several rows).

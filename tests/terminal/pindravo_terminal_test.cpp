@@ -32,17 +32,7 @@ const std::vector<std::string> kSettingsRows = expected::settings_rows("1", "3",
 std::vector<std::string> enter_run_screen() {
   std::vector<std::string> rows(kSettingsRows.begin() + 1, kSettingsRows.end());
   rows.push_back("");
-  const std::vector<std::string> transfer = {
-      "Copy Header-Structure ... OK !",
-      "",
-      "Transfer data\\IMG0001.PCD ----> Pos :   10624  Ok !",
-      "Transfer data\\IMG0002.PCD ----> Pos :   47488  Ok !",
-      "Transfer data\\IMG0003.PCD ----> Pos :   84352  Ok !",
-      "",
-      "3 files transfered !",
-      "",
-      "Closing all files ... OK !",
-  };
+  const std::vector<std::string> transfer = expected::transfer_rows(3, "data\\");
   rows.insert(rows.end(), transfer.begin(), transfer.end());
   return rows;
 }
