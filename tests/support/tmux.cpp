@@ -21,7 +21,9 @@ bool TmuxServer::available() {
 
 TmuxServer::Result TmuxServer::run(const std::vector<std::string>& args) const {
   RunOptions options;
-  options.arguments = {"-S", socket_.string(), "-f", "/dev/null"};
+  // -u: the server and its clients speak UTF-8 whatever the test's own locale (with none set,
+  // tmux would show every character beyond ASCII in a title as '_').
+  options.arguments = {"-u", "-S", socket_.string(), "-f", "/dev/null"};
   options.arguments.insert(options.arguments.end(), args.begin(), args.end());
   options.unset = {"TMUX"};
   RunResult ran = run_program_in("tmux", {}, options);
