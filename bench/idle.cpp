@@ -16,6 +16,7 @@
 
 #include "spawn.h"
 #include "support/tmux.h"
+#include "terminal_run.h"  // wait_until
 
 namespace fs = std::filesystem;
 
@@ -41,15 +42,6 @@ SchedStat sched_stat(pid_t pid) {
     bench_fail("no /proc/" + std::to_string(pid) + "/schedstat to count the idle program's runs");
   }
   return stat;
-}
-
-template <typename Ready>
-void wait_until(Ready ready, const std::string& what) {
-  auto deadline = Clock::now() + kDeadline;
-  while (!ready()) {
-    if (Clock::now() > deadline) bench_fail("waited too long on the terminal for " + what);
-    std::this_thread::sleep_for(kPoll);
-  }
 }
 
 std::string display(const TmuxServer& server, const std::string& format) {
@@ -93,14 +85,15 @@ std::vector<IdleCost> measure_idle(const std::string& pindravo, const fs::path& 
 
   std::vector<IdleCost> costs;
   wait_until([&] { return server.capture().find("<ENTER> - Start") != std::string::npos; },
-             "the settings screen");
+             "the settings screen", kPoll, kDeadline);
   costs.push_back(idle_for(pid, "pindravo, settings screen", seconds));
   server.send_keys({"Escape"});
   wait_until([&] { return display(server, "#{pane_title}").find("(Inactive") == 0; },
-             "the inactive mark");
+             "the inactive mark", kPoll, kDeadline);
   costs.push_back(idle_for(pid, "pindravo, inactive wait", seconds));
   server.send_keys({"q"});
-  wait_until([&] { return display(server, "#{pane_dead}") == "1"; }, "the program to end");
+  wait_until([&] { return display(server, "#{pane_dead}") == "1"; }, "the program to end", kPoll,
+             kDeadline);
   server.kill();
   return costs;
 }

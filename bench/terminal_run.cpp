@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr auto kPoll = std::chrono::milliseconds(2);
 constexpr auto kDeadline = std::chrono::seconds(120);
 const char* const kReady = "[bench ready]";
@@ -40,16 +38,6 @@ std::string tmux(const TmuxServer& server, const std::vector<std::string>& args,
                result.err);
   }
   return result.out;
-}
-
-// Waits until ready() holds; the runner fails after the deadline.
-template <typename Ready>
-void wait_until(Ready ready, const std::string& what) {
-  auto deadline = Clock::now() + kDeadline;
-  while (!ready()) {
-    if (Clock::now() > deadline) bench_fail("waited too long on the terminal for " + what);
-    std::this_thread::sleep_for(kPoll);
-  }
 }
 
 // The time of the first title change whose title holds text, in ns; -1 if none yet.
@@ -87,14 +75,15 @@ TerminalRun run_on_terminal(const std::string& program, const fs::path& cwd,
       server.start(80, 25, cwd, shell, {{"set-hook", "-g", "pane-title-changed", hook}});
   if (started.status != 0) bench_fail("tmux did not start: " + started.err);
   wait_until([&] { return server.capture().find(kReady) != std::string::npos; },
-             "the shell to be ready");
+             "the shell to be ready", kPoll, kDeadline);
   if (!keys.empty()) tmux(server, {"send-keys", "-t", "t", keys});
   tmux(server, {"wait-for", "-S", "go"});
-  wait_until([&] { return stamp_of(stamps, "(Inactive") >= 0; }, "the inactive mark");
+  wait_until([&] { return stamp_of(stamps, "(Inactive") >= 0; }, "the inactive mark", kPoll,
+             kDeadline);
   long long end = stamp_of(stamps, "(Inactive");
   long long begin = std::atoll(read_file(start).c_str());
   tmux(server, {"send-keys", "-t", "t", "q"});
-  wait_until([&] { return !read_file(rc).empty(); }, "the program to end");
+  wait_until([&] { return !read_file(rc).empty(); }, "the program to end", kPoll, kDeadline);
   tmux(server, {"kill-server"}, true);
   std::string notes = read_file(launched);
   std::size_t line = notes.rfind("bench_launch ");

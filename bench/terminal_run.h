@@ -1,8 +1,12 @@
 // A program's run on a real terminal: a tmux pane of 80 x 25 on a tmux server of its own.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+
+#include "spawn.h"  // bench_fail
 
 struct TerminalRun {
   double seconds = 0;  // from the start of the program to the inactive mark of its window
@@ -17,3 +21,17 @@ TerminalRun run_on_terminal(const std::string& program, const std::filesystem::p
 
 // Whether tmux can be run here.
 bool terminal_available();
+
+// Waits until ready() holds, looking every poll; the runner fails with what it waited for once
+// the deadline has passed.
+template <typename Ready>
+void wait_until(Ready ready, const std::string& what, std::chrono::milliseconds poll,
+                std::chrono::seconds deadline) {
+  auto until = std::chrono::steady_clock::now() + deadline;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > until) {
+      bench_fail("waited too long on the terminal for " + what);
+    }
+    std::this_thread::sleep_for(poll);
+  }
+}
