@@ -18,6 +18,7 @@
 
 #include "fault_run.h"
 #include "sample_data.h"
+#include "sample_tree.h"
 #include "support/files.h"
 #include "support/layouts.h"
 #include "support/process.h"
@@ -30,21 +31,6 @@ namespace fs = std::filesystem;
 
 using expected::sample_code;
 using expected::sample_pack;
-
-// utils/ with the sample's templates and header description, data/ with packs 1 to count.
-Tree sample_tree(unsigned count, std::size_t pack_size = sample::kPackSize) {
-  Tree tree;
-  tree["utils/"] = "";
-  tree["data/"] = "";
-  tree["utils/HEADER.ORG"] = sample::header_template();
-  tree["utils/FILES116.ORG"] = sample::entry_template();
-  tree["utils/HDR.DAT"] = sample::overview_template();
-  tree["utils/HEADER.DAT"] = sample::header_description(false);
-  for (unsigned n = 1; n <= count; ++n) {
-    tree["data/" + sample::pack_name(n)] = sample_pack(n, pack_size);
-  }
-  return tree;
-}
 
 std::string format_list_of(unsigned count) {
   std::vector<std::string> lines = {std::to_string(count)};
