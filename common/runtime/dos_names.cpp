@@ -79,9 +79,10 @@ std::string read_for_match(const std::string& dir, const std::string& component,
 // The entry of directory dir (a prefix ending in '/', or empty) that matches component: exact
 // first (unless exact_missing: the caller has found no such path already), else the
 // case-insensitive match that sorts first. Empty when there is none, and when the directory
-// cannot be read (error is then set when that is for want of resources).
+// cannot be read (error is then set when that is for want of resources). dir_stat: what a stat
+// of dir has just given the caller, or null.
 std::string find_component(const std::string& dir, const std::string& component, int& error,
-                           bool exact_missing = false) {
+                           bool exact_missing, const struct stat* dir_stat) {
   if (component == "." || component == "..") return component;
   if (!exact_missing && path_exists(dir + component)) return component;
   // The upper-case spelling sorts before every other spelling of the name: when the directory
@@ -91,7 +92,9 @@ std::string find_component(const std::string& dir, const std::string& component,
   if (lstat((dir + upper_name).c_str(), &st) == 0) return upper_name;
   if (errno != ENOENT) return read_for_match(dir, component, error, nullptr);
   // Else the match holds a lower-case letter: what a listing keeps.
-  if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) {
+  if (dir_stat != nullptr) {
+    st = *dir_stat;
+  } else if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) {
     return read_for_match(dir, component, error, nullptr);
   }
   Listing* listing = kept_listing(st);
@@ -195,10 +198,10 @@ std::string host_separators(std::string_view name) {
   return out;
 }
 
-HostPath find_host_path(std::string_view name) {
+HostPath find_host_path(std::string_view name, bool plain_missing) {
   HostPath found;
   found.path = host_separators(name);
-  if (path_exists(found.path)) {
+  if (!plain_missing && path_exists(found.path)) {
     found.exists = true;
     return found;
   }
@@ -214,12 +217,15 @@ HostPath find_host_path(std::string_view name) {
   std::size_t first = 0;
   // The directories on the way, as written: when the host has them so, each is its own exact
   // match, and one look finds them all.
+  struct stat dirs_stat;
+  bool dirs_as_written = false;
   if (parts.size() > 1) {
     std::string dirs = path;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) dirs += parts[i] + '/';
-    if (is_directory(dirs)) {
+    if (stat(dirs.c_str(), &dirs_stat) == 0 && S_ISDIR(dirs_stat.st_mode)) {
       path = dirs;
       first = parts.size() - 1;
+      dirs_as_written = true;
     }
   }
   // With every directory as written, the last name as written is the whole name, which the
@@ -229,8 +235,10 @@ HostPath find_host_path(std::string_view name) {
   for (std::size_t i = first; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
     bool looking = !found.parent_missing && found.error == 0;
-    std::string real =
-        looking ? find_component(path, parts[i], found.error, last && last_missing) : std::string();
+    std::string real = looking
+                           ? find_component(path, parts[i], found.error, last && last_missing,
+                                            dirs_as_written && i == first ? &dirs_stat : nullptr)
+                           : std::string();
     if (real.empty()) {
       if (!last) found.parent_missing = true;
       real = parts[i];

@@ -20,7 +20,9 @@ struct HostPath {
 // Finds a name one component at a time: an exact match wins, else the case-insensitive match
 // that sorts first byte-wise; what is not found keeps the program's spelling. A name that the
 // host has exactly as written (a '\' in it being part of a host name) is found as it is.
-HostPath find_host_path(std::string_view name);
+// plain_missing: the caller has just found the name missing with '/' for each '\' (an open of
+// it said so), which is then not looked at again.
+HostPath find_host_path(std::string_view name, bool plain_missing = false);
 
 // The name with every '\' turned into '/'.
 std::string host_separators(std::string_view name);

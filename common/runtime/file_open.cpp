@@ -76,9 +76,10 @@ void check_opened(int fd, Access access, const char* what, const std::string& na
   }
 }
 
-// The name as the host finds it, for a name whose plain spelling was not found.
-HostPath found_or_fail(const std::string& name, const char* what, Place place) {
-  HostPath host = find_host_path(name);
+// The name as the host finds it, for a name whose plain spelling was not found (plain_missing:
+// an open of that spelling has just said so).
+HostPath found_or_fail(const std::string& name, const char* what, Place place, bool plain_missing) {
+  HostPath host = find_host_path(name, plain_missing);
   if (host.error != 0) {
     stop_on_host_error(host.error, HostOp::open, place, what, name,
                        "a directory on the way could not be read: ");
@@ -105,7 +106,7 @@ int open_existing(const std::string& name, Access access, Place place, bool* reg
   refuse_nul(name, what, place);
   int fd = open_host(host_separators(name), open_flags(access));
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    HostPath host = found_or_fail(name, what, place);
+    HostPath host = found_or_fail(name, what, place, true);
     if (!host.exists) fail(kFileNotFound, what, name, "the file does not exist", place);
     fd = open_host(host.path, open_flags(access));
   }
@@ -125,7 +126,9 @@ int open_or_create(const std::string& name, Access access, Place place, bool* cr
   for (int looks = 0; fd < 0 && looks < 8 &&
                       (errno == ENOENT || errno == ENOTDIR || (looks > 0 && errno == EEXIST));
        ++looks) {
-    HostPath host = found_or_fail(name, what, place);
+    // The first look follows the open of the plain spelling; a later one, an open of the name
+    // that the look before found.
+    HostPath host = found_or_fail(name, what, place, looks == 0);
     int flags = open_flags(access) | (host.exists ? 0 : O_CREAT | O_EXCL);
     fd = open_host(host.path, flags, 0666);
     if (fd >= 0 && created != nullptr) *created = !host.exists;
