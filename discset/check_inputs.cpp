@@ -5,6 +5,7 @@
 
 #include "check.h"
 #include "layouts.h"
+#include "runtime/dos_names.h"
 #include "runtime/numbers.h"
 #include "runtime/run_end.h"
 
@@ -16,13 +17,6 @@ std::string shown_folder(const Seen& seen) {
 
 std::string bytes_text(std::int64_t n) {
   return number_to_text(n) + (n == 1 ? " byte" : " bytes");
-}
-
-std::string upper_case(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 std::string trimmed(const std::string& text) {

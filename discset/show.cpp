@@ -6,6 +6,7 @@
 
 #include "check.h"
 #include "layouts.h"
+#include "runtime/dos_names.h"
 #include "runtime/numbers.h"
 #include "runtime/run_end.h"
 #include "working_dir.h"
@@ -13,13 +14,6 @@
 namespace {
 
 constexpr std::size_t MostLines = 1 + 255 + 1;  // the format list's count and codes, and one more
-
-std::string upper_case(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 Table lines_table(const Lines& lines, std::string (*meaning)(std::size_t, const Lines&),
                   bool (*has_value)(std::size_t, const Lines&), int value_bits) {

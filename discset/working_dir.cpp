@@ -20,15 +20,6 @@ namespace {
 constexpr std::uint16_t kRead = 0x0101;  // place codes of discset's own reads
 constexpr int AnyAttributes = 63;        // as the scanner searches: files and directories
 
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upper_case(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), upper);
-  return text;
-}
-
 // The file behind a host path, links followed.
 void look_at(Seen& seen, const std::string& path) {
   seen.file = path;

@@ -15,24 +15,31 @@
 #include "runtime/short_text.h"
 #include "runtime/signals.h"
 
-namespace {
-
-char upper(char c) {
+char upper_case(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 std::string upper_case(std::string_view name) {
   std::string out(name);
-  for (char& c : out) c = upper(c);
+  for (char& c : out) c = upper_case(c);
   return out;
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
+int compare_ignoring_case(std::string_view a, std::string_view b) {
+  std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    unsigned char x = static_cast<unsigned char>(upper_case(a[i]));
+    unsigned char y = static_cast<unsigned char>(upper_case(b[i]));
+    if (x != y) return x < y ? -1 : 1;
   }
-  return true;
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+namespace {
+
+// The length first: most entries of a large directory differ from the name there.
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && compare_ignoring_case(a, b) == 0;
 }
 
 bool path_exists(const std::string& path) {
@@ -169,7 +176,7 @@ bool part_match(std::string_view pattern, std::string_view part) {
       if (p != '?') return false;  // only '?' may stand for nothing at the end of a part
       continue;
     }
-    if (p != '?' && upper(p) != upper(part[i])) return false;
+    if (p != '?' && upper_case(p) != upper_case(part[i])) return false;
   }
   return part.size() <= pattern.size();
 }
@@ -269,7 +276,7 @@ int find_first(std::string_view pattern, int attributes, DirSearch& search) {
   find_close(search);
   std::string dir = directory_part(pattern);
   search.pattern.clear();
-  for (char c : pattern.substr(dir.size())) search.pattern += upper(c);
+  for (char c : pattern.substr(dir.size())) search.pattern += upper_case(c);
   search.attributes = attributes;
   search.dir_path.clear();
   search.host_error = 0;

@@ -27,6 +27,14 @@ HostPath find_host_path(std::string_view name, bool plain_missing = false);
 // The name with every '\' turned into '/'.
 std::string host_separators(std::string_view name);
 
+// A name as the name rules fold its case: 'a' to 'z' become 'A' to 'Z', every other byte stays.
+char upper_case(char c);
+std::string upper_case(std::string_view name);
+
+// Below zero when a sorts before b by their upper-case forms, zero when they are the same name
+// but for case.
+int compare_ignoring_case(std::string_view a, std::string_view b);
+
 // Whether a directory entry's name has the DOS 8.3 form (one dot at most, parts of 8 and 3).
 bool is_dos_name(std::string_view name);
 
