@@ -128,14 +128,10 @@ class CursesLocale {
   locale_t saved_;
 };
 
+// What goes to the terminal past curses (the title, the rows left behind), by the run time's one
+// write loop: a terminal left non-blocking is waited on, one that is gone takes nothing.
 void write_tty(const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t put = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;  // the terminal is gone
-    done += static_cast<std::size_t>(put);
-  }
+  write_standard(STDOUT_FILENO, text);
 }
 
 void append_glyph(std::string& text, unsigned char cell) {
