@@ -34,7 +34,7 @@ enum class Need { read, read_write, rewrite };
 
 // Whether a file that a program opens is there, a regular file and open to it; adds the finding
 // when it is not. who names the program ("the scanner").
-bool usable(CheckState& state, const Seen& seen, Need need, const std::string& who);
+bool usable(CheckState& state, const FoundFile& seen, Need need, const std::string& who);
 
 // The checks in the order they run; each looks at what is present and skips what is not.
 void CheckFolders(CheckState& state);
@@ -58,11 +58,11 @@ struct SlotState {
 };
 
 // Compares the slot of image n (offset, length bytes of the overview file) with its pack's block.
-SlotState compare_slot(const Seen& overview, const PackSearch& packs, std::int64_t image,
+SlotState compare_slot(const FoundFile& overview, const PackSearch& packs, std::int64_t image,
                        std::int64_t length);
 
 // The offset of the first byte that is not zero in offset..offset+length of a file, or -1.
-std::int64_t first_nonzero(const Seen& file, std::int64_t offset, std::int64_t length);
+std::int64_t first_nonzero(const FoundFile& file, std::int64_t offset, std::int64_t length);
 
 // The first offset at which two byte strings differ (the shorter one's end counts), or -1.
 std::int64_t first_difference(const std::string& a, const std::string& b);

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string shown_folder(const Seen& seen) {
+std::string shown_folder(const FoundFile& seen) {
   return seen.file + "/";
 }
 
@@ -27,7 +27,7 @@ std::string trimmed(const std::string& text) {
 
 void check_template(CheckState& state, const char* name, std::int64_t needed,
                     const std::string& who, const std::string& what) {
-  Seen seen = look_up(std::string("utils\\") + name);
+  FoundFile seen = look_up(std::string("utils\\") + name);
   if (!usable(state, seen, Need::read_write, who)) return;
   if (seen.size < needed) {
     add(state, Level::error, seen.file,
@@ -43,7 +43,7 @@ std::string pack_range(std::int64_t first, std::int64_t last) {
 }
 
 void check_pack_file(CheckState& state, const PackEntry& pack) {
-  const Seen& seen = pack.seen;
+  const FoundFile& seen = pack.seen;
   if (seen.directory) {
     add(state, Level::error, seen.file,
         "is a folder; the scanner stops with error 5 when it meets it; move it out of data/");
@@ -79,7 +79,7 @@ bool check_gaps(CheckState& state, const std::map<int, const PackEntry*>& number
                       " and the scanner lists images 1 to " + number_to_text(count);
     if (n <= count) why += ", image " + number_to_text(n) + " with the code 0";
     why += "; the overview builder stops at image " + number_to_text(n) + " (error 2)";
-    Seen other = look_up("data\\" + layout::pack_name(n));
+    FoundFile other = look_up("data\\" + layout::pack_name(n));
     if (other.exists) {
       why += "; " + other.file +
              " is there but is not a regular file, so the scanner does not "
@@ -100,7 +100,7 @@ void add(CheckState& state, Level level, const std::string& file, const std::str
   state.report.findings.push_back({level, file, message});
 }
 
-bool usable(CheckState& state, const Seen& seen, Need need, const std::string& who) {
+bool usable(CheckState& state, const FoundFile& seen, Need need, const std::string& who) {
   if (!seen.exists) {
     add(state, Level::error, seen.file,
         "missing; " + who + " stops with error 2 when it opens it; put the file there");
@@ -130,8 +130,8 @@ bool usable(CheckState& state, const Seen& seen, Need need, const std::string& w
 }
 
 void CheckFolders(CheckState& state) {
-  Seen utils = look_up("utils");
-  Seen data = look_up("data");
+  FoundFile utils = look_up("utils");
+  FoundFile data = look_up("data");
   if (!utils.exists || !utils.directory) {
     add(state, Level::error, "utils/",
         std::string(utils.exists ? "is not a folder" : "missing") +
@@ -240,7 +240,7 @@ void CheckTemplates(CheckState& state) {
 
 void CheckHeaderDescription(CheckState& state) {
   if (!state.has_utils) return;
-  Seen seen = look_up("utils\\HEADER.DAT");
+  FoundFile seen = look_up("utils\\HEADER.DAT");
   if (!usable(state, seen, Need::read, "the disc-info builder")) return;
   HeaderDescription description;
   try {

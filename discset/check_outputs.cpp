@@ -18,19 +18,15 @@ std::string bytes_text(std::int64_t n) {
   return number_to_text(n) + (n == 1 ? " byte" : " bytes");
 }
 
-std::string n_text(std::int64_t n) {
-  return number_to_text(n);
-}
-
 std::string more_text(int more, const char* what) {
-  return more == 0 ? "" : " (and " + n_text(more) + " more " + what + ")";
+  return more == 0 ? "" : " (and " + number_to_text(more) + " more " + what + ")";
 }
 
-int low8(const std::string& line) {
+int held_in_8_bits(const std::string& line) {
   return static_cast<std::uint8_t>(number_or_zero(line));
 }
 
-std::uint16_t low16(const std::string& line) {
+std::uint16_t held_in_16_bits(const std::string& line) {
   return static_cast<std::uint16_t>(number_or_zero(line));
 }
 
@@ -62,8 +58,9 @@ std::optional<Range> range_of_file(std::int64_t size, int count) {
 }
 
 std::string range_text(const Range& range) {
-  return range.start <= range.stop ? "images " + n_text(range.start) + " to " + n_text(range.stop)
-                                   : "image " + n_text(range.start) + " alone";
+  return range.start <= range.stop
+             ? "images " + number_to_text(range.start) + " to " + number_to_text(range.stop)
+             : "image " + number_to_text(range.start) + " alone";
 }
 
 // The offsets of INFO.PCD's bytes 0..106 that come from the header template, for n images.
@@ -78,24 +75,25 @@ std::vector<bool> from_header_template(int images) {
   return mask;
 }
 
-void check_template_bytes(CheckState& state, const Seen& info, const std::string& bytes, int n) {
-  Seen header = look_up("utils\\HEADER.ORG");
+void check_template_bytes(CheckState& state, const FoundFile& info, const std::string& bytes,
+                          int n) {
+  FoundFile header = look_up("utils\\HEADER.ORG");
   if (!header.regular || header.size < layout::HeaderTemplateSize) return;
   std::string original = read_bytes(header, 0, layout::HeaderTemplateSize);
   std::vector<bool> mask = from_header_template(n);
   for (std::size_t o = 0; o < mask.size() && o < bytes.size(); ++o) {
     if (mask[o] && bytes[o] != original[o]) {
       add(state, Level::error, info.file,
-          "byte " + n_text(o) + " differs from the header template " + header.file +
+          "byte " + number_to_text(o) + " differs from the header template " + header.file +
               ", whose bytes it keeps; run the disc-info builder again");
       return;
     }
   }
 }
 
-void check_entry_block(CheckState& state, const Seen& info, const std::string& bytes, int n,
+void check_entry_block(CheckState& state, const FoundFile& info, const std::string& bytes, int n,
                        std::size_t handled) {
-  Seen entries = look_up("utils\\FILES116.ORG");
+  FoundFile entries = look_up("utils\\FILES116.ORG");
   std::int64_t size = layout::EntryPrefixSize + layout::EntrySize * n;
   if (!entries.regular || entries.size < size) return;
   std::string original = read_bytes(entries, 0, size);
@@ -108,14 +106,15 @@ void check_entry_block(CheckState& state, const Seen& info, const std::string& b
     if (code && static_cast<std::size_t>(k) <= handled) continue;
     if (bytes[o] != original[i]) {
       add(state, Level::error, info.file,
-          "byte " + n_text(o) + " of its entry block differs from byte " + n_text(i) +
-              " of the entry template " + entries.file + "; run the disc-info builder again");
+          "byte " + number_to_text(o) + " of its entry block differs from byte " +
+              number_to_text(i) + " of the entry template " + entries.file +
+              "; run the disc-info builder again");
       return;
     }
   }
 }
 
-void check_codes(CheckState& state, const Seen& info, const std::string& bytes, int n) {
+void check_codes(CheckState& state, const FoundFile& info, const std::string& bytes, int n) {
   std::size_t handled = std::min<std::size_t>(n, state.format_codes.size());
   int wrong = 0;
   std::string first;
@@ -125,8 +124,9 @@ void check_codes(CheckState& state, const Seen& info, const std::string& bytes, 
     int code = static_cast<unsigned char>(bytes[o]);
     if (code == state.format_codes[k - 1]) continue;
     if (wrong++ == 0) {
-      first = "the format code of image " + n_text(k) + " (byte " + n_text(o) + ") is " +
-              n_text(code) + ", utils/FORMAT.DAT gives " + n_text(state.format_codes[k - 1]);
+      first = "the format code of image " + number_to_text(k) + " (byte " + number_to_text(o) +
+              ") is " + number_to_text(code) + ", utils/FORMAT.DAT gives " +
+              number_to_text(state.format_codes[k - 1]);
     }
   }
   if (wrong > 0) {
@@ -135,7 +135,7 @@ void check_codes(CheckState& state, const Seen& info, const std::string& bytes, 
   }
 }
 
-void check_fields(CheckState& state, const Seen& info, const std::string& bytes) {
+void check_fields(CheckState& state, const FoundFile& info, const std::string& bytes) {
   if (!state.description) return;
   const HeaderDescription& description = *state.description;
   std::string fields[layout::FieldCount];
@@ -144,14 +144,15 @@ void check_fields(CheckState& state, const Seen& info, const std::string& bytes)
   }
   for (int f = 1; f <= layout::FieldCount; ++f) {
     const std::string& field = fields[f - 1];
-    std::string name =
-        "header field " + n_text(f) + " (bytes " + n_text(layout::FieldOffset[f - 1]) + " to " +
-        n_text(layout::FieldOffset[f - 1] + layout::FieldWidth[f - 1] - 1) + ") " + quoted(field);
+    std::string name = "header field " + number_to_text(f) + " (bytes " +
+                       number_to_text(layout::FieldOffset[f - 1]) + " to " +
+                       number_to_text(layout::FieldOffset[f - 1] + layout::FieldWidth[f - 1] - 1) +
+                       ") " + quoted(field);
     std::optional<std::string> expected = expected_field(description, f);
     std::string wrong;
     if (expected && field != *expected) {
-      wrong = "is not " + quoted(*expected) + " from line " + n_text(source_line(description, f)) +
-              " of utils/HEADER.DAT";
+      wrong = "is not " + quoted(*expected) + " from line " +
+              number_to_text(source_line(description, f)) + " of utils/HEADER.DAT";
     } else if (!expected && f == 2 &&
                !is_random_digits(field, description_line(description, 3).size())) {
       wrong =
@@ -169,14 +170,14 @@ void check_fields(CheckState& state, const Seen& info, const std::string& bytes)
   }
 }
 
-void check_blocks(CheckState& state, const Seen& overview, const Range& range) {
+void check_blocks(CheckState& state, const FoundFile& overview, const Range& range) {
   std::int64_t gap_end = layout::block_offset(range.start);
   std::int64_t gap =
       first_nonzero(overview, layout::OverviewHeaderSize, gap_end - layout::OverviewHeaderSize);
   if (gap >= 0) {
     add(state, Level::error, overview.file,
-        "its gap before the block of image " + n_text(range.start) + " (bytes 10624 to " +
-            n_text(gap_end - 1) + ") is not all zeros: byte " + n_text(gap) +
+        "its gap before the block of image " + number_to_text(range.start) + " (bytes 10624 to " +
+            number_to_text(gap_end - 1) + ") is not all zeros: byte " + number_to_text(gap) +
             " is not; run the overview builder again");
   }
   std::int64_t last = std::max(range.start, range.stop);
@@ -186,13 +187,14 @@ void check_blocks(CheckState& state, const Seen& overview, const Range& range) {
     std::int64_t length = n == range.stop ? layout::LastBlockSize : layout::BlockSize;
     length = std::min(length, overview.size - offset);
     SlotState slot = compare_slot(overview, state.packs, n, length);
-    std::string block = "the block of image " + n_text(n) + " (offset " + n_text(offset) + ")";
+    std::string block =
+        "the block of image " + number_to_text(n) + " (offset " + number_to_text(offset) + ")";
     std::string pack = "data/" + layout::pack_name(n);
     if (slot.kind == SlotState::different) {
       add(state, Level::error, overview.file,
           block + " differs from the block of " + pack + " from offset " +
-              n_text(slot.first_difference) + " on (its byte " +
-              n_text(slot.first_difference - offset + layout::PackBlockOffset) +
+              number_to_text(slot.first_difference) + " on (its byte " +
+              number_to_text(slot.first_difference - offset + layout::PackBlockOffset) +
               "); run the overview builder again");
     } else if (slot.kind == SlotState::zeros) {
       add(state, Level::error, overview.file,
@@ -207,7 +209,7 @@ void check_blocks(CheckState& state, const Seen& overview, const Range& range) {
 }  // namespace
 
 void CheckFormatList(CheckState& state) {
-  Seen seen = look_up("utils\\FORMAT.DAT");
+  FoundFile seen = look_up("utils\\FORMAT.DAT");
   if (!seen.exists) return;
   state.report.written.push_back(seen.file);
   if (!usable(state, seen, Need::rewrite, "the scanner")) return;
@@ -218,35 +220,35 @@ void CheckFormatList(CheckState& state) {
     if (packs > 0) {
       add(state, Level::error, seen.file,
           "empty: the scanner found no image packs when it last ran, and data/ holds " +
-              n_text(packs) + " now; run the scanner again");
+              number_to_text(packs) + " now; run the scanner again");
     }
     return;
   }
-  int count = low8(lines.lines[0]);
+  int count = held_in_8_bits(lines.lines[0]);
   state.format_count = count;
   if (count > layout::MaxPacks) {
     add(state, Level::error, seen.file,
-        "line 1 " + quoted(lines.lines[0]) + " gives " + n_text(count) +
+        "line 1 " + quoted(lines.lines[0]) + " gives " + number_to_text(count) +
             " images; the disc-info builder stops with error 201, since 116 is the most it "
             "holds; run the scanner again");
     return;
   }
   if (packs <= layout::MaxPacks && count != packs) {
     add(state, Level::error, seen.file,
-        "lists " + n_text(count) + " images, and data/ holds " + n_text(packs) +
+        "lists " + number_to_text(count) + " images, and data/ holds " + number_to_text(packs) +
             " image packs; run the scanner again");
   }
   std::size_t code_lines = lines.lines.size() - 1;
   if (code_lines < static_cast<std::size_t>(count)) {
     add(state, Level::error, seen.file,
-        "has " + n_text(code_lines) + " code lines for its " + n_text(count) +
+        "has " + number_to_text(code_lines) + " code lines for its " + number_to_text(count) +
             " images; the disc-info builder leaves the entries after them as the entry template "
             "has them; run the scanner again");
   }
   int wrong = 0;
   std::string first;
   for (int k = 1; k <= count && static_cast<std::size_t>(k) <= code_lines; ++k) {
-    int code = low8(lines.lines[k]);
+    int code = held_in_8_bits(lines.lines[k]);
     state.format_codes.push_back(code);
     auto known = state.pack_codes.find(k);
     bool pack = has_pack(state.packs, k);
@@ -254,10 +256,10 @@ void CheckFormatList(CheckState& state) {
     int expected = pack ? known->second : 0;
     if (code == expected) continue;
     if (wrong++ == 0) {
-      first = "line " + n_text(k + 1) + " gives the code " + n_text(code) + " for image " +
-              n_text(k) + ", and " +
-              (pack ? "data/" + layout::pack_name(k) + " has the code " + n_text(expected)
-                    : "with no pack of image " + n_text(k) + " the scanner writes 0");
+      first = "line " + number_to_text(k + 1) + " gives the code " + number_to_text(code) +
+              " for image " + number_to_text(k) + ", and " +
+              (pack ? "data/" + layout::pack_name(k) + " has the code " + number_to_text(expected)
+                    : "with no pack of image " + number_to_text(k) + " the scanner writes 0");
     }
   }
   if (wrong > 0) {
@@ -266,13 +268,13 @@ void CheckFormatList(CheckState& state) {
   }
   if (lines.lines.size() > static_cast<std::size_t>(count) + 1) {
     add(state, Level::warning, seen.file,
-        "has lines after its last code line (line " + n_text(count + 1) +
+        "has lines after its last code line (line " + number_to_text(count + 1) +
             "), which the disc-info builder does not read; run the scanner again");
   }
 }
 
 void CheckSettings(CheckState& state) {
-  Seen seen = look_up("utils\\TRALMOK.INI");
+  FoundFile seen = look_up("utils\\TRALMOK.INI");
   if (!seen.exists) return;
   state.report.written.push_back(seen.file);
   if (!usable(state, seen, Need::rewrite, "the scanner")) return;
@@ -291,7 +293,7 @@ void CheckSettings(CheckState& state) {
         "its image path " + quoted(path) +
             " holds a NUL byte and names no folder; run the scanner again");
   } else if (path != here) {
-    Seen folder = look_up(path);
+    FoundFile folder = look_up(path);
     bool separator = !path.empty() && (path.back() == '/' || path.back() == '\\');
     if (!separator) {
       add(state, Level::error, seen.file,
@@ -312,8 +314,8 @@ void CheckSettings(CheckState& state) {
     }
   }
 
-  std::uint16_t start = low16(lines.lines[1]);
-  std::uint16_t stop = low16(lines.lines[2]);
+  std::uint16_t start = held_in_16_bits(lines.lines[1]);
+  std::uint16_t stop = held_in_16_bits(lines.lines[2]);
   Range range{start, stop};
   std::int64_t last = std::max(range.start, range.stop);
   if (start == 0 || last >= layout::FirstImageWithoutPlace) {
@@ -327,10 +329,10 @@ void CheckSettings(CheckState& state) {
   state.stop = stop;
   if (start > stop) {
     add(state, Level::warning, seen.file,
-        "its start image " + n_text(start) + " is above its stop image " + n_text(stop) +
-            ": the overview builder transfers image " + n_text(start) +
-            " alone and writes the count " + n_text(layout::overview_count(start, stop)) +
-            "; run the scanner again");
+        "its start image " + number_to_text(start) + " is above its stop image " +
+            number_to_text(stop) + ": the overview builder transfers image " +
+            number_to_text(start) + " alone and writes the count " +
+            number_to_text(layout::overview_count(start, stop)) + "; run the scanner again");
   }
   int missing = 0;
   std::int64_t first = 0;
@@ -340,23 +342,24 @@ void CheckSettings(CheckState& state) {
   }
   if (missing > 0) {
     add(state, Level::error, seen.file,
-        "image " + n_text(first) + " of its range " + n_text(start) + " to " + n_text(stop) +
-            " has no pack in data/" + more_text(missing - 1, "images neither") +
+        "image " + number_to_text(first) + " of its range " + number_to_text(start) + " to " +
+            number_to_text(stop) + " has no pack in data/" +
+            more_text(missing - 1, "images neither") +
             "; the overview builder stops there with error 2; add the packs or run the scanner "
             "again");
   }
   int packs = static_cast<int>(state.packs.entries.size());
   if (state.packs_sound && missing == 0 && (start != 1 || stop != packs)) {
     add(state, Level::warning, seen.file,
-        "its range " + n_text(start) + " to " + n_text(stop) + " is not the scanner's 1 to " +
-            n_text(packs) +
+        "its range " + number_to_text(start) + " to " + number_to_text(stop) +
+            " is not the scanner's 1 to " + number_to_text(packs) +
             " for the image packs of data/; run the scanner again, unless the "
             "range is meant");
   }
 }
 
 void CheckDiscInfo(CheckState& state) {
-  Seen seen = look_up("data\\INFO.PCD");
+  FoundFile seen = look_up("data\\INFO.PCD");
   if (!seen.exists) return;
   state.report.written.push_back(seen.file);
   if (!usable(state, seen, Need::rewrite, "the disc-info builder")) return;
@@ -372,24 +375,25 @@ void CheckDiscInfo(CheckState& state) {
   int copy = static_cast<unsigned char>(bytes[layout::CountCopyOffset]);
   if (copy != n) {
     add(state, Level::error, seen.file,
-        "its two count bytes differ: byte 31 holds " + n_text(copy) + ", byte 39 holds " +
-            n_text(n) + "; run the disc-info builder again");
+        "its two count bytes differ: byte 31 holds " + number_to_text(copy) + ", byte 39 holds " +
+            number_to_text(n) + "; run the disc-info builder again");
   }
   if (n > layout::MaxPacks) {
     add(state, Level::error, seen.file,
-        "its count byte 39 holds " + n_text(n) +
+        "its count byte 39 holds " + number_to_text(n) +
             ", more than the 116 images the file has room for; run the disc-info builder again");
     return;
   }
   if (seen.size != layout::info_length(n)) {
     add(state, Level::error, seen.file,
-        bytes_text(seen.size) + ", and with the image count " + n_text(n) +
+        bytes_text(seen.size) + ", and with the image count " + number_to_text(n) +
             " of byte 39 the file is " + bytes_text(layout::info_length(n)) +
             " long; run the disc-info builder again");
   }
   if (state.format_count && *state.format_count != n) {
     add(state, Level::error, seen.file,
-        "its image count " + n_text(n) + " (byte 39) is not the " + n_text(*state.format_count) +
+        "its image count " + number_to_text(n) + " (byte 39) is not the " +
+            number_to_text(*state.format_count) +
             " of utils/FORMAT.DAT; run the disc-info builder again");
   }
   std::size_t handled = layout::MaxPacks;  // without a format list no code byte is compared
@@ -403,7 +407,7 @@ void CheckDiscInfo(CheckState& state) {
 }
 
 void CheckOverview(CheckState& state) {
-  Seen seen = look_up("data\\OVERVIEW.PCD");
+  FoundFile seen = look_up("data\\OVERVIEW.PCD");
   if (!seen.exists) return;
   state.report.written.push_back(seen.file);
   if (!usable(state, seen, Need::read_write, "the overview builder")) return;
@@ -421,15 +425,16 @@ void CheckOverview(CheckState& state) {
     return;
   }
   std::string header = read_bytes(seen, 0, layout::OverviewHeaderSize);
-  Seen original = look_up("utils\\HDR.DAT");
+  FoundFile original = look_up("utils\\HDR.DAT");
   if (original.regular && original.size >= layout::OverviewHeaderSize) {
     std::string expected = read_bytes(original, 0, layout::OverviewHeaderSize);
     expected[layout::OverviewCountOffset] = header[layout::OverviewCountOffset];
     std::int64_t at = first_difference(header, expected);
     if (at >= 0) {
       add(state, Level::error, seen.file,
-          "byte " + n_text(at) + " of its header differs from the overview header template " +
-              original.file + "; run the overview builder again");
+          "byte " + number_to_text(at) +
+              " of its header differs from the overview header template " + original.file +
+              "; run the overview builder again");
     }
   }
 
@@ -443,8 +448,8 @@ void CheckOverview(CheckState& state) {
       int expected = layout::overview_count(*state.start, *state.stop);
       if (count != expected) {
         add(state, Level::error, seen.file,
-            "its count byte (offset 11) holds " + n_text(count) + ", and the range of " +
-                range_text(settings) + " gives " + n_text(expected) +
+            "its count byte (offset 11) holds " + number_to_text(count) + ", and the range of " +
+                range_text(settings) + " gives " + number_to_text(expected) +
                 "; run the overview builder again");
       }
     } else if (from_file) {
@@ -484,7 +489,7 @@ std::int64_t first_difference(const std::string& a, const std::string& b) {
   return a.size() == b.size() ? -1 : static_cast<std::int64_t>(n);
 }
 
-std::int64_t first_nonzero(const Seen& file, std::int64_t offset, std::int64_t length) {
+std::int64_t first_nonzero(const FoundFile& file, std::int64_t offset, std::int64_t length) {
   std::int64_t end = std::min(offset + length, file.size);
   for (std::int64_t at = offset; at < end; at += layout::BlockSize) {
     std::string bytes = read_bytes(file, at, std::min(layout::BlockSize, end - at));
@@ -494,12 +499,12 @@ std::int64_t first_nonzero(const Seen& file, std::int64_t offset, std::int64_t l
   return -1;
 }
 
-SlotState compare_slot(const Seen& overview, const PackSearch& packs, std::int64_t image,
+SlotState compare_slot(const FoundFile& overview, const PackSearch& packs, std::int64_t image,
                        std::int64_t length) {
   std::int64_t offset = layout::block_offset(image);
   std::string block = read_bytes(overview, offset, length);
   bool zeros = block.find_first_not_of('\0') == std::string::npos;
-  Seen pack = look_up("data\\" + layout::pack_name(image));
+  FoundFile pack = look_up("data\\" + layout::pack_name(image));
   if (!has_pack(packs, image) || !pack.regular || !pack.readable) {
     return {zeros ? SlotState::zeros : SlotState::no_pack};
   }

@@ -57,7 +57,7 @@ bool settings_value(std::size_t line, const Lines&) {
   return line == 2 || line == 3;
 }
 
-Section line_file_section(const Seen& seen, const char* kind, std::size_t most) {
+Section line_file_section(const FoundFile& seen, const char* kind, std::size_t most) {
   Section section{seen.file, kind, {{"length", number(seen.size)}}, {}};
   Lines lines = read_lines(seen, most);
   bool settings = std::string(kind) == "overview settings file";
@@ -67,7 +67,7 @@ Section line_file_section(const Seen& seen, const char* kind, std::size_t most) 
   return section;
 }
 
-Section disc_info_section(const Seen& seen) {
+Section disc_info_section(const FoundFile& seen) {
   Section section{seen.file, "disc information file", {{"length", number(seen.size)}}, {}};
   std::string bytes = read_bytes(seen, 0, layout::info_length(255));
   auto byte_at = [&](std::int64_t o) { return static_cast<unsigned char>(bytes[o]); };
@@ -129,14 +129,14 @@ const char* slot_word(SlotState::Kind kind) {
   return "no pack";
 }
 
-Section overview_section(const Seen& seen, const PackSearch& packs) {
+Section overview_section(const FoundFile& seen, const PackSearch& packs) {
   Section section{seen.file, "overview file", {{"length", number(seen.size)}}, {}};
   std::string header = read_bytes(seen, 0, layout::OverviewHeaderSize);
   if (header.size() > static_cast<std::size_t>(layout::OverviewCountOffset)) {
     section.summary.push_back(
         {"count_byte", number(static_cast<unsigned char>(header[layout::OverviewCountOffset]))});
   }
-  Seen original = look_up("utils\\HDR.DAT");
+  FoundFile original = look_up("utils\\HDR.DAT");
   std::string compared = "not compared: no " + original.file;
   if (original.regular && original.readable) {
     std::string expected = read_bytes(original, 0, layout::OverviewHeaderSize);
@@ -188,7 +188,7 @@ ShowReport show_working_dir(const std::string& directory, const std::vector<std:
   PackSearch packs;
   bool searched = false;
   for (const std::string& name : files.empty() ? ShownFiles : files) {
-    Seen seen = look_up(name);
+    FoundFile seen = look_up(name);
     if (!seen.exists) {
       if (!files.empty()) report.absent.push_back(seen.file);
       continue;

@@ -21,7 +21,7 @@ constexpr std::uint16_t kRead = 0x0101;  // place codes of discset's own reads
 constexpr int AnyAttributes = 63;        // as the scanner searches: files and directories
 
 // The file behind a host path, links followed.
-void look_at(Seen& seen, const std::string& path) {
+void look_at(FoundFile& seen, const std::string& path) {
   seen.file = path;
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return;
@@ -70,8 +70,8 @@ bool is_pack_like(const std::string& upper_name) {
 
 }  // namespace
 
-Seen look_up(const std::string& name) {
-  Seen seen;
+FoundFile look_up(const std::string& name) {
+  FoundFile seen;
   seen.name = name;
   HostPath host = find_host_path(name);
   seen.parent_missing = host.parent_missing;
@@ -79,7 +79,7 @@ Seen look_up(const std::string& name) {
   return seen;
 }
 
-std::string read_bytes(const Seen& file, std::int64_t offset, std::int64_t count) {
+std::string read_bytes(const FoundFile& file, std::int64_t offset, std::int64_t count) {
   count = std::max<std::int64_t>(0, std::min(count, file.size - offset));
   std::string bytes(static_cast<std::size_t>(count), '\0');
   RecordFile record;
@@ -92,7 +92,7 @@ std::string read_bytes(const Seen& file, std::int64_t offset, std::int64_t count
   return bytes;
 }
 
-Lines read_lines(const Seen& file, std::size_t max_lines) {
+Lines read_lines(const FoundFile& file, std::size_t max_lines) {
   Lines lines;
   LineFile line_file;
   line_bind(line_file, file.name);

@@ -9,7 +9,7 @@
 #include <vector>
 
 // A file as the programs would find it.
-struct Seen {
+struct FoundFile {
   std::string name;  // as a program names it ("utils\HDR.DAT") or as found on disc
   std::string file;  // as found on disc, '/'-separated, relative to the working directory
   bool exists = false;
@@ -22,11 +22,11 @@ struct Seen {
 };
 
 // Finds a name by the programs' rules (both separators, case ignored).
-Seen look_up(const std::string& name);
+FoundFile look_up(const std::string& name);
 
 // Up to count bytes from offset (fewer when the file ends sooner). A failed read ends in the
 // run-time error stop, as in the programs.
-std::string read_bytes(const Seen& file, std::int64_t offset, std::int64_t count);
+std::string read_bytes(const FoundFile& file, std::int64_t offset, std::int64_t count);
 
 // The lines of a line file as the programs read them (each cut to 255 characters), up to
 // max_lines of them; more is set when further data follows.
@@ -34,13 +34,13 @@ struct Lines {
   std::vector<std::string> lines;
   bool more = false;
 };
-Lines read_lines(const Seen& file, std::size_t max_lines);
+Lines read_lines(const FoundFile& file, std::size_t max_lines);
 
 // One entry of the scanner's search "DATA\IMG????.PCD".
 struct PackEntry {
   std::string name;  // as the search returns it, in upper case
   int number = -1;   // of a name IMGnnnn.PCD (four digits), else -1
-  Seen seen;         // the entry itself, by its spelling on disc
+  FoundFile seen;    // the entry itself, by its spelling on disc
 };
 
 struct PackSearch {

@@ -41,7 +41,7 @@ std::string header_template(std::size_t size) {
 }
 
 // The working directory with its image packs, made once.
-const std::string& overview_dir() {
+const std::string& work_dir() {
   static const std::string dir = [] {
     std::string made = fuzz_dir() + "/overview";
     fresh_dir(made);
@@ -224,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string rest = in.take(in.byte());
   std::string keys = in.take(512);
 
-  const std::string& dir = overview_dir();
+  const std::string& dir = work_dir();
   static const char* const paths[] = {nullptr, "data\\", "DATA/", "Data\\", "data", "nodir\\"};
   std::string settings;
   if (path_choice == 0) {

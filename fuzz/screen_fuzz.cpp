@@ -229,7 +229,7 @@ void RunOperations() {
       default: {
         name = "a key test";
         window_closed = !keys.test();
-        bool pressed = console_key_pressed();
+        bool pressed = console_wait_for_key();
         FUZZ_CHECK(!window_closed && pressed, "a key test that should have seen a key or the end");
         break;
       }

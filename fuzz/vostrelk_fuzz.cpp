@@ -37,7 +37,7 @@ struct Expected {
   std::size_t draws = 0;    // from the random source: twelve digits and the date code's one
 };
 
-std::uint8_t low8(std::string_view line) {
+std::uint8_t held_in_8_bits(std::string_view line) {
   return static_cast<std::uint8_t>(reference_number16_or_zero(line));
 }
 
@@ -92,7 +92,7 @@ Expected expect_run(int which, const std::string& earlier, std::size_t header_si
   e.info = expected::info_header(template_bytes(header_size, 11), e.fields);
 
   ReferenceLines lines = reference_lines(format_list);
-  std::uint8_t n = low8(reference_line(lines, 0, 255));
+  std::uint8_t n = held_in_8_bits(reference_line(lines, 0, 255));
   if (n > 116) {
     e.exit_code = 201;
     return e;
@@ -105,7 +105,7 @@ Expected expect_run(int which, const std::string& earlier, std::size_t header_si
   }
   expected::put_info_entries(e.info, n, entry_template);
   for (std::size_t k = 1; k <= n; ++k) {
-    expected::put_info_code(e.info, k, low8(reference_line(lines, k, 255)));
+    expected::put_info_code(e.info, k, held_in_8_bits(reference_line(lines, k, 255)));
     e.progress += std::to_string(k) + ",";
     std::size_t after = k < lines.lines.size() ? lines.lines[k].end : lines.data_end;
     if (after == lines.data_end) break;  // the end is tested after each image

@@ -20,7 +20,7 @@ enum class Mode { closed, stream, terminal };
 
 Mode mode = Mode::closed;
 Screen screen;
-KeyQueue keys;
+KeyQueue typed_keys;
 // Inside an operation that reads keys (a key, a line, a look for a key): the terminal's keys are
 // taken only as the queue has room, so that a paste the line can hold is not cut. Outside, at a
 // write or a file operation, all that was typed is taken and the queue's limit drops the rest.
@@ -37,12 +37,12 @@ std::string own_path() {
 
 void take_key(int key) {
   if (key == 3) throw WindowClosed{true};  // Ctrl+C
-  key_queue_push(keys, static_cast<unsigned char>(key));
+  key_queue_push(typed_keys, static_cast<unsigned char>(key));
 }
 
 // Takes what the terminal has typed into the queue, without waiting.
 void poll_terminal() {
-  while (!reading_keys || keys.count < kKeyQueueSize) {
+  while (!reading_keys || typed_keys.count < kKeyQueueSize) {
     int key = terminal_read_key(screen, false);
     if (key < 0) return;
     take_key(key);
@@ -99,7 +99,7 @@ void show() {
 
 // Waits until the queue holds a key.
 void wait_for_key() {
-  while (keys.count == 0) {
+  while (typed_keys.count == 0) {
     end_run_on_noted_signal();
     if (mode == Mode::stream) {
       stream_flush(screen);  // the rows show before the program waits for the operator
@@ -192,21 +192,21 @@ void console_write_line(std::string_view text) {
   show();
 }
 
-bool console_key_pressed() {
+bool console_wait_for_key() {
   open_window();
   ReadingKeys reading(false);
   show();
-  if (keys.count == 0 && mode == Mode::stream) {
+  if (typed_keys.count == 0 && mode == Mode::stream) {
     // Keys are read only when one is wanted; a stream has no other events to wait for.
     wait_for_key();
-  } else if (keys.count == 0) {
+  } else if (typed_keys.count == 0) {
     // Sleeps until the terminal has something: a loop that waits for a key costs nothing while
     // the operator does nothing, and a window event is still handled at once.
     int key = terminal_read_key(screen, true);
     if (key >= 0) take_key(key);
     end_run_on_noted_signal();
   }
-  return keys.count > 0;
+  return typed_keys.count > 0;
 }
 
 char console_read_key() {
@@ -215,7 +215,7 @@ char console_read_key() {
   show();
   wait_for_key();
   unsigned char key = 0;
-  key_queue_pop(keys, key);
+  key_queue_pop(typed_keys, key);
   return static_cast<char>(key);
 }
 
@@ -288,7 +288,7 @@ void console_use_stream(int in_fd, int out_fd, int err_fd) {
   stream_open(in_fd, out_fd);
   set_mode(Mode::stream);
   screen_reset(screen);
-  keys = KeyQueue{};
+  typed_keys = KeyQueue{};
   noted_signal = 0;
   set_error_output(err_fd);
 }

@@ -34,8 +34,10 @@ std::string console_read_line(std::size_t max);
 // number is error 106 at place. The value is kept modulo 2^64; callers keep its low bits.
 std::uint64_t console_read_number(Place place);
 
-// True when a typed character waits in the queue.
-bool console_key_pressed();
+// Waits until a key is typed or a window event comes (at once when a typed character already
+// waits); true when a typed character waits in the queue, false when only a key that gives no
+// character (a view key) or an event came.
+bool console_wait_for_key();
 
 // Waits for a typed character and takes it.
 char console_read_key();

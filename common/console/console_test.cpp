@@ -162,12 +162,12 @@ TEST_F(StreamConsole, ReadNumberRefusesWhatIsNoNumber) {
 
 TEST_F(StreamConsole, KeysAreInputBytesUntilTheInputEnds) {
   Start("k\r\n\x1b");
-  EXPECT_TRUE(console_key_pressed());
+  EXPECT_TRUE(console_wait_for_key());
   EXPECT_EQ(console_read_key(), 'k');
   EXPECT_EQ(console_read_key(), 13);  // CR LF is one Enter
   EXPECT_EQ(console_read_key(), 27);
   // The input has ended: the window counts as closed whenever a key is wanted.
-  auto wanted = {+[] { console_read_key(); }, +[] { console_key_pressed(); },
+  auto wanted = {+[] { console_read_key(); }, +[] { console_wait_for_key(); },
                  +[] { console_read_line(126); },
                  +[] {
                    console_read_number(Place{1, 1});

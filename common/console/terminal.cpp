@@ -74,7 +74,7 @@ struct Encoded {
 
 // What a look at the keys found: a character, a view key (which has moved the view), a key that
 // gives nothing, or no key.
-enum class Got { character, view, other_key, none };
+enum class KeyFound { character, view, other_key, none };
 
 struct Terminal {
   bool open = false;
@@ -97,7 +97,7 @@ struct Terminal {
   unsigned char input[kInputBuffer];
   std::size_t input_pos = 0;
   std::size_t input_len = 0;
-  KeyDecoder keys;
+  KeyDecoder decoder;
   Clock::time_point byte_at;  // when the last byte of an escape sequence under way came
   int top = 0;                // the view's first row and column of the screen, from 0
   int left = 0;
@@ -128,8 +128,9 @@ class CursesLocale {
   locale_t saved_;
 };
 
-// What goes to the terminal past curses (the title, the rows left behind), by the run time's one
-// write loop: a terminal left non-blocking is waited on, one that is gone takes nothing.
+// What goes to the terminal past curses (the title, the rows left behind), by the run time's
+// write to a standard stream: a terminal left non-blocking is waited on, one that is gone takes
+// nothing.
 void write_tty(const std::string& text) {
   write_standard(STDOUT_FILENO, text);
 }
@@ -501,11 +502,11 @@ bool read_input() {
 bool decoded_key(Key& key) {
   while (true) {
     if (term.input_pos == term.input_len && !read_input()) {
-      return term.keys.pending && Clock::now() - term.byte_at >= kEscapeDelay &&
-             decode_key_timeout(term.keys, key);
+      return term.decoder.pending && Clock::now() - term.byte_at >= kEscapeDelay &&
+             decode_key_timeout(term.decoder, key);
     }
     unsigned char byte = term.input[term.input_pos++];
-    if (decode_key_byte(term.keys, byte, key)) return true;
+    if (decode_key_byte(term.decoder, byte, key)) return true;
     term.byte_at = Clock::now();
   }
 }
@@ -514,7 +515,7 @@ bool decoded_key(Key& key) {
 // a sequence under way ends. A hang-up counts as SIGHUP.
 void sleep_for_input() {
   int timeout_ms = -1;
-  if (term.keys.pending) {
+  if (term.decoder.pending) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(term.byte_at + kEscapeDelay -
                                                                       Clock::now());
     timeout_ms = std::max(static_cast<int>(left.count()) + 1, 0);
@@ -527,7 +528,7 @@ void sleep_for_input() {
 // The next key: from what the terminal has sent, and when wait, after a sleep until it sends
 // more. none when no key came (or a window event or a signal ended the wait); a view key has
 // moved the view.
-Got next_key(const Screen& screen, bool wait, unsigned char& code) {
+KeyFound next_key(const Screen& screen, bool wait, unsigned char& code) {
   act_on_window_events(screen);
   Key key;
   bool got = decoded_key(key);
@@ -539,21 +540,21 @@ Got next_key(const Screen& screen, bool wait, unsigned char& code) {
   }
   term.looked_at = Clock::now();
   term.input_drained = !got && term.input_pos == term.input_len;
-  if (!got) return Got::none;
+  if (!got) return KeyFound::none;
   if (key.kind == KeyKind::view) {
     move_view(key.view);
-    return Got::view;
+    return KeyFound::view;
   }
-  if (key.kind == KeyKind::nothing) return Got::other_key;
+  if (key.kind == KeyKind::nothing) return KeyFound::other_key;
   code = key.char_code == 127 ? 8 : key.char_code;  // the Backspace key
-  return Got::character;
+  return KeyFound::character;
 }
 
 // Drops every key typed so far, in the terminal and here.
 void drop_typed_keys() {
   tcflush(STDIN_FILENO, TCIFLUSH);
   term.input_pos = term.input_len = 0;
-  term.keys = KeyDecoder{};
+  term.decoder = KeyDecoder{};
 }
 
 // --- giving the terminal back -----------------------------------------------------------------
@@ -651,6 +652,7 @@ bool start_curses() {
 
 bool terminal_open(const std::string& title) {
   if (term.open) return true;
+  term = Terminal{};  // a window opened again starts as the first one did
   term.locale = newlocale(LC_CTYPE_MASK, "", nullptr);
   term.utf8 = term.locale && std::strcmp(nl_langinfo_l(CODESET, term.locale), "UTF-8") == 0;
   for (std::size_t i = 0; i < std::size(kCursesSignals); ++i) {
@@ -670,16 +672,7 @@ bool terminal_open(const std::string& title) {
   term.clear_eos = capability("ed");
   curs_set(0);
   term.open = true;
-  term.cursor_wanted = term.cursor_shown = false;
   std::fill(std::begin(term.stale), std::end(term.stale), true);
-  term.drawn_x = term.drawn_y = 0;
-  term.top = term.left = 0;
-  term.drawn_top = term.drawn_left = -1;
-  term.drawn_at = term.looked_at = Clock::time_point();
-  term.input_drained = true;
-  term.input_pos = term.input_len = 0;
-  term.keys = KeyDecoder{};
-  term.inactive = term.boxed = false;
   term.title = text_to_cells(title, term.utf8);
   static bool hooked = false;
   if (!hooked) std::atexit(give_back_at_exit);
@@ -712,18 +705,18 @@ void terminal_show(Screen& screen) {
 
 int terminal_read_key(Screen& screen, bool wait) {
   if (!term.open) return -1;
-  if (!wait && term.input_drained && !term.keys.pending && noted_resize == 0 &&
+  if (!wait && term.input_drained && !term.decoder.pending && noted_resize == 0 &&
       noted_continue == 0 && Clock::now() - term.looked_at < kKeyLook) {
     return -1;
   }
   CursesLocale in_locale;
   unsigned char code = 0;
-  Got got;
-  while ((got = next_key(screen, false, code)) != Got::none) {
-    if (got == Got::character) return code;
+  KeyFound got;
+  while ((got = next_key(screen, false, code)) != KeyFound::none) {
+    if (got == KeyFound::character) return code;
   }
   if (!wait) return -1;
-  return next_key(screen, true, code) == Got::character ? code : -1;
+  return next_key(screen, true, code) == KeyFound::character ? code : -1;
 }
 
 void terminal_beep() {
@@ -741,8 +734,8 @@ void terminal_wait_inactive(Screen& screen) {
   redraw(screen);
   while (noted_signal == 0) {
     unsigned char code = 0;
-    Got got = next_key(screen, true, code);
-    if (got == Got::character || got == Got::other_key) return;  // any key but a view key
+    KeyFound got = next_key(screen, true, code);
+    if (got == KeyFound::character || got == KeyFound::other_key) return;  // any key but a view key
   }
 }
 
@@ -755,7 +748,7 @@ void terminal_error_box(Screen& screen, const std::string& line1, const std::str
   redraw(screen);
   while (noted_signal == 0) {
     unsigned char code = 0;
-    if (next_key(screen, true, code) != Got::character) continue;
+    if (next_key(screen, true, code) != KeyFound::character) continue;
     if (code == 13 || code == ' ' || code == 27) break;
   }
   term.boxed = false;

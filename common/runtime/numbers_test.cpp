@@ -13,7 +13,7 @@ TEST(Numbers, TextToNumber) {
   struct Case {
     std::string text;
     bool is_number;
-    unsigned low8, low16;  // the value held in 8 and in 16 bits
+    unsigned in_8_bits, in_16_bits;  // the value held in 8 and in 16 bits
   };
   const Case cases[] = {
       {"0", true, 0, 0},
@@ -60,8 +60,8 @@ TEST(Numbers, TextToNumber) {
     std::optional<std::uint64_t> value = text_to_number(c.text);
     ASSERT_EQ(value.has_value(), c.is_number);
     std::uint64_t taken = number_or_zero(c.text);
-    EXPECT_EQ(static_cast<std::uint8_t>(taken), c.low8);
-    EXPECT_EQ(static_cast<std::uint16_t>(taken), c.low16);
+    EXPECT_EQ(static_cast<std::uint8_t>(taken), c.in_8_bits);
+    EXPECT_EQ(static_cast<std::uint16_t>(taken), c.in_16_bits);
   }
 }
 

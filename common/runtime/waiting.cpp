@@ -12,7 +12,7 @@
 
 namespace {
 
-KeyWatch keys;
+KeyWatch watched_keys;
 
 // ppoll with the signal mask of before: a noted signal that was held back ends it at once.
 Woken sleep_until_input(int fd, int timeout_ms, int watched, const sigset_t& before) {
@@ -47,10 +47,10 @@ Woken wait_for_input(int fd, int timeout_ms, int watched) {
 
 ssize_t read_waiting(int fd, void* buffer, std::size_t count, bool may_wait) {
   while (true) {
-    if (keys.take_typed != nullptr) keys.take_typed();
+    if (watched_keys.take_typed != nullptr) watched_keys.take_typed();
     end_run_on_noted_signal();
     if (may_wait) {
-      Woken woken = wait_for_input(fd, -1, keys.fd);
+      Woken woken = wait_for_input(fd, -1, watched_keys.fd);
       if (woken != Woken::input) continue;  // a signal, a window event, or keys: looked at above
     }
     ssize_t got = read(fd, buffer, count);
@@ -61,7 +61,7 @@ ssize_t read_waiting(int fd, void* buffer, std::size_t count, bool may_wait) {
 }
 
 void watch_keys_while_reading(KeyWatch watch) {
-  keys = watch;
+  watched_keys = watch;
 }
 
 int write_standard(int fd, std::string_view text) {

@@ -41,7 +41,7 @@ std::string format_list_of(unsigned count) {
 const std::string kEarlierFormatList = "an earlier format list\r\n";
 
 // For the scanner: three packs, an earlier format list to be emptied, no settings file yet.
-Tree scanner_tree() {
+Tree sulkaren_tree() {
   Tree tree = sample_tree(3);
   tree["utils/FORMAT.DAT"] = kEarlierFormatList;
   return tree;
@@ -49,7 +49,7 @@ Tree scanner_tree() {
 
 // For the disc-info builder: the format list of the three packs, an earlier disc information
 // file longer than the new one.
-Tree disc_info_tree() {
+Tree vostrelk_tree() {
   Tree tree = sample_tree(3);
   tree["utils/FORMAT.DAT"] = format_list_of(3);
   tree["data/INFO.PCD"] = pattern_bytes(300, 200);
@@ -57,7 +57,7 @@ Tree disc_info_tree() {
 }
 
 // For the overview builder: the settings "data\", 1, 3 and an earlier overview file.
-Tree overview_tree() {
+Tree pindravo_tree() {
   Tree tree = sample_tree(3);
   tree["utils/TRALMOK.INI"] = crlf_lines({"data\\", "1", "3"});
   tree["data/OVERVIEW.PCD"] = pattern_bytes(50000, 9);
@@ -378,17 +378,17 @@ class FaultSweep : public ::testing::Test {
     std::cout << "\n";
   }
 
-  Program scanner(Tree start) {
+  Program sulkaren(Tree start) {
     return {"sulkaren",   SULKAREN, "", std::move(start), expect_scan_as_listed,
             bench.path(), {},       {}};
   }
 
-  Program disc_info_builder() {
-    return {"vostrelk", VOSTRELK, "", disc_info_tree(), expect_as_good_run, bench.path(), {}, {}};
+  Program vostrelk() {
+    return {"vostrelk", VOSTRELK, "", vostrelk_tree(), expect_as_good_run, bench.path(), {}, {}};
   }
 
-  Program overview_builder() {
-    return {"pindravo", PINDRAVO, "\r", overview_tree(), expect_as_good_run, bench.path(), {}, {}};
+  Program pindravo() {
+    return {"pindravo", PINDRAVO, "\r", pindravo_tree(), expect_as_good_run, bench.path(), {}, {}};
   }
 
   TempDir bench;
@@ -396,8 +396,8 @@ class FaultSweep : public ::testing::Test {
 
 // --- the scanner ------------------------------------------------------------------------------
 
-TEST_F(FaultSweep, ScannerEveryOperation) {
-  Program p = scanner(scanner_tree());
+TEST_F(FaultSweep, SulkarenEveryOperation) {
+  Program p = sulkaren(sulkaren_tree());
   good_run(p);
   EXPECT_EQ(p.good_after.at("utils/FORMAT.DAT"), format_list_of(3));
   EXPECT_EQ(p.good_after.at("utils/TRALMOK.INI"),
@@ -407,16 +407,16 @@ TEST_F(FaultSweep, ScannerEveryOperation) {
   sweep_every_operation(p);
 }
 
-TEST_F(FaultSweep, ScannerSizeLimits) {
-  Program p = scanner(scanner_tree());
+TEST_F(FaultSweep, SulkarenSizeLimits) {
+  Program p = sulkaren(sulkaren_tree());
   good_run(p);
   sweep_size_limits(p);
 }
 
 // A format list longer than one buffer: its first 128 bytes reach the disc during the list,
 // the rest only at the close, and a failure before the close loses that rest.
-TEST_F(FaultSweep, ScannerLongFormatList) {
-  Program p = scanner(sample_tree(40, sample::kFormatByteOffset + 1));
+TEST_F(FaultSweep, SulkarenLongFormatList) {
+  Program p = sulkaren(sample_tree(40, sample::kFormatByteOffset + 1));
   p.start["utils/FORMAT.DAT"] = kEarlierFormatList;
   good_run(p);
   std::string list = format_list_of(40);
@@ -429,8 +429,8 @@ TEST_F(FaultSweep, ScannerLongFormatList) {
   sweep_size_limits(p);
 }
 
-TEST_F(FaultSweep, ScannerInputs) {
-  Program p = scanner(scanner_tree());
+TEST_F(FaultSweep, SulkarenInputs) {
+  Program p = sulkaren(sulkaren_tree());
   good_run(p);
   sweep_inputs(p, {
                       {Change::missing, "utils/", 3, "FORMAT.DAT"},
@@ -447,8 +447,8 @@ TEST_F(FaultSweep, ScannerInputs) {
 
 // --- the disc-info builder ---------------------------------------------------------------------
 
-TEST_F(FaultSweep, DiscInfoBuilderEveryOperation) {
-  Program p = disc_info_builder();
+TEST_F(FaultSweep, VostrelkEveryOperation) {
+  Program p = vostrelk();
   good_run(p);
   EXPECT_TRUE(p.good_after.at("data/INFO.PCD") == expected::sample_info(3));
   // The byte map, in the order of writing.
@@ -468,14 +468,14 @@ TEST_F(FaultSweep, DiscInfoBuilderEveryOperation) {
   sweep_every_operation(p);
 }
 
-TEST_F(FaultSweep, DiscInfoBuilderSizeLimits) {
-  Program p = disc_info_builder();
+TEST_F(FaultSweep, VostrelkSizeLimits) {
+  Program p = vostrelk();
   good_run(p);
   sweep_size_limits(p);
 }
 
-TEST_F(FaultSweep, DiscInfoBuilderInputs) {
-  Program p = disc_info_builder();
+TEST_F(FaultSweep, VostrelkInputs) {
+  Program p = vostrelk();
   good_run(p);
   sweep_inputs(p, {
                       {Change::missing, "utils/", 3, "HEADER.DAT"},
@@ -499,8 +499,8 @@ TEST_F(FaultSweep, DiscInfoBuilderInputs) {
 
 // --- the overview builder ----------------------------------------------------------------------
 
-TEST_F(FaultSweep, OverviewBuilderEveryOperation) {
-  Program p = overview_builder();
+TEST_F(FaultSweep, PindravoEveryOperation) {
+  Program p = pindravo();
   good_run(p);
   EXPECT_TRUE(p.good_after.at("data/OVERVIEW.PCD") == expected::sample_overview(3));
   EXPECT_EQ(
@@ -509,14 +509,14 @@ TEST_F(FaultSweep, OverviewBuilderEveryOperation) {
   sweep_every_operation(p);
 }
 
-TEST_F(FaultSweep, OverviewBuilderSizeLimits) {
-  Program p = overview_builder();
+TEST_F(FaultSweep, PindravoSizeLimits) {
+  Program p = pindravo();
   good_run(p);
   sweep_size_limits(p);
 }
 
-TEST_F(FaultSweep, OverviewBuilderInputs) {
-  Program p = overview_builder();
+TEST_F(FaultSweep, PindravoInputs) {
+  Program p = pindravo();
   good_run(p);
   sweep_inputs(p, {
                       {Change::missing, "data/", 3, "OVERVIEW.PCD"},

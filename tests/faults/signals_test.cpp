@@ -66,7 +66,7 @@ class StreamSignals : public ::testing::Test {
 
 // The overview builder at its settings screen, and in the middle of an edit: the screen's rows
 // are written, the earlier overview file stays as it was.
-TEST_F(StreamSignals, OverviewBuilderWaitingForAKey) {
+TEST_F(StreamSignals, PindravoWaitingForAKey) {
   struct Case {
     const char* what;
     std::string keys;
@@ -127,7 +127,7 @@ TEST_F(StreamSignals, OtherEndingSignalsEndTheProcessByThemselves) {
 
 // The disc-info builder waiting to open its header description (a FIFO nobody writes yet), and
 // waiting to read it (a FIFO held open that gives nothing).
-TEST_F(StreamSignals, DiscInfoBuilderWaitingForAFile) {
+TEST_F(StreamSignals, VostrelkWaitingForAFile) {
   ASSERT_EQ(mkfifo((dir / "utils/HEADER.DAT").c_str(), 0666), 0);
   const std::vector<std::string> opening = {"Open files ...."};
   const std::vector<std::string> transcript = expected::vostrelk_transcript({}, {});

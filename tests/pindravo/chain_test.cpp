@@ -1,7 +1,7 @@
 // A sample working directory from make_sample, scanned by sulkaren, then built by pindravo.
 #include <gtest/gtest.h>
 
-#include "overview_dir.h"
+#include "pindravo_dir.h"
 #include "support/layouts.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "overview_dir.h"
+#include "pindravo_dir.h"
 #include "support/error_line.h"
 
 namespace {
@@ -12,7 +12,7 @@ std::string first_line(const std::string& text) {
 }
 
 // Before the transfer begins nothing is written: an earlier overview file stays as it was.
-TEST(OverviewFailures, EarlierOverviewFileSurvivesARunEndedBeforeTheTransfer) {
+TEST(PindravoFailures, EarlierOverviewFileSurvivesARunEndedBeforeTheTransfer) {
   const struct {
     const char* what;
     std::vector<std::string> settings;  // none: no settings file
@@ -34,7 +34,7 @@ TEST(OverviewFailures, EarlierOverviewFileSurvivesARunEndedBeforeTheTransfer) {
   const std::string earlier = source_bytes(5000, 99);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OverviewDir dir;
+    PindravoDir dir;
     dir.packs(1, 3);
     if (c.settings.empty()) {
       std::filesystem::remove(dir / "utils" / "TRALMOK.INI");
@@ -55,8 +55,8 @@ TEST(OverviewFailures, EarlierOverviewFileSurvivesARunEndedBeforeTheTransfer) {
   }
 }
 
-TEST(OverviewFailures, EscWithoutAnEarlierFileLeavesItEmpty) {
-  OverviewDir dir;
+TEST(PindravoFailures, EscWithoutAnEarlierFileLeavesItEmpty) {
+  PindravoDir dir;
   RunResult run = dir.run("\x1b");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(dir / "data" / "OVERVIEW.PCD"));
@@ -65,7 +65,7 @@ TEST(OverviewFailures, EscWithoutAnEarlierFileLeavesItEmpty) {
 }
 
 // The overview file is opened before anything is shown: these runs stop with the screen unused.
-TEST(OverviewFailures, StopsBeforeTheScreen) {
+TEST(PindravoFailures, StopsBeforeTheScreen) {
   const struct {
     const char* what;
     bool data_dir, read_only, settings;
@@ -78,7 +78,7 @@ TEST(OverviewFailures, StopsBeforeTheScreen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OverviewDir dir;
+    PindravoDir dir;
     if (!c.data_dir) std::filesystem::remove_all(dir / "data");
     if (c.read_only) {
       write_file(dir / "data" / "OVERVIEW.PCD", "earlier");
@@ -104,7 +104,7 @@ TEST(OverviewFailures, StopsBeforeTheScreen) {
 
 // A stop during the transfer leaves the step's console line unfinished and the overview file
 // as far as it was written.
-TEST(OverviewFailures, StopsDuringTheTransfer) {
+TEST(PindravoFailures, StopsDuringTheTransfer) {
   const struct {
     const char* what;
     std::size_t header_size;  // 0: no header template
@@ -166,7 +166,7 @@ TEST(OverviewFailures, StopsDuringTheTransfer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OverviewDir dir;
+    PindravoDir dir;
     if (c.header_size == 0) {
       std::filesystem::remove(dir / "utils" / "HDR.DAT");
     } else {

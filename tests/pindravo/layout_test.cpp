@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "overview_dir.h"
+#include "pindravo_dir.h"
 #include "support/layouts.h"
 
 namespace {
@@ -38,7 +38,7 @@ long first_difference(const std::string& got, const std::string& want) {
   return at.first - got.begin();
 }
 
-TEST(OverviewLayout, BlocksSitByImageNumber) {
+TEST(PindravoLayout, BlocksSitByImageNumber) {
   const LayoutCase cases[] = {
       {"1 to 3", 1, 3, {1, 2, 3}, 120832, 3},
       {"1 alone", 1, 1, {1}, 47104, 1},
@@ -50,7 +50,7 @@ TEST(OverviewLayout, BlocksSitByImageNumber) {
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.what);
-    OverviewDir dir;
+    PindravoDir dir;
     dir.header(c.header_size);
     dir.settings({"data\\", std::to_string(c.start), std::to_string(c.stop)});
     dir.packs(1, 6);

@@ -2,7 +2,7 @@
 // 1, 2 and 3, and used by the run that Enter starts.
 #include <gtest/gtest.h>
 
-#include "overview_dir.h"
+#include "pindravo_dir.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ std::vector<std::string> screen_of(const RunResult& run) {
   return rows;
 }
 
-TEST(OverviewSettings, ScreenShowsTheSettingsFile) {
+TEST(PindravoSettings, ScreenShowsTheSettingsFile) {
   const struct {
     const char* what;
     std::vector<std::string> lines;
@@ -32,7 +32,7 @@ TEST(OverviewSettings, ScreenShowsTheSettingsFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OverviewDir dir;
+    PindravoDir dir;
     dir.settings(c.lines);
     RunResult run = dir.run("\x1b");
     EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -41,8 +41,8 @@ TEST(OverviewSettings, ScreenShowsTheSettingsFile) {
 }
 
 // The scanner writes utils/TRALMOK.INI; the overview builder opens it as utils\Tralmok.ini.
-TEST(OverviewSettings, ScannerOutputDrivesARun) {
-  OverviewDir dir;
+TEST(PindravoSettings, SulkarenOutputDrivesARun) {
+  PindravoDir dir;
   std::filesystem::remove(dir / "utils" / "TRALMOK.INI");
   dir.packs(1, 3);
   ASSERT_EQ(run_program_in(SULKAREN, dir.path()).exit_code, 0);
@@ -66,7 +66,7 @@ const std::string StopLabel = " 2 --- Stop-File  :";
 const std::string PathLabel = " 3 --- Image-Path :";
 
 // Settings "data\", 1, 3 and packs 1 to 12 in data/; each case's keys end the dialogue.
-TEST(OverviewSettings, KeySequences) {
+TEST(PindravoSettings, KeySequences) {
   const struct {
     const char* what;
     const char* keys;
@@ -128,7 +128,7 @@ TEST(OverviewSettings, KeySequences) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OverviewDir dir;
+    PindravoDir dir;
     dir.packs(1, 12);
     RunResult run = dir.run(c.keys);
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
@@ -141,8 +141,8 @@ TEST(OverviewSettings, KeySequences) {
 }
 
 // Enter alone does not end the number: it is read from the next row, from column 1.
-TEST(OverviewSettings, NumberAfterAnEmptyEntryIsReadOnTheNextRow) {
-  OverviewDir dir;
+TEST(PindravoSettings, NumberAfterAnEmptyEntryIsReadOnTheNextRow) {
+  PindravoDir dir;
   dir.packs(5, 5);
   RunResult run = dir.run("1\n5\n\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -153,15 +153,15 @@ TEST(OverviewSettings, NumberAfterAnEmptyEntryIsReadOnTheNextRow) {
 }
 
 // Keys that select nothing change nothing, on the screen or in the run.
-TEST(OverviewSettings, OtherKeysDoNothing) {
-  OverviewDir plain;
+TEST(PindravoSettings, OtherKeysDoNothing) {
+  PindravoDir plain;
   plain.packs(1, 3);
   RunResult want = plain.run("\n");
   ASSERT_EQ(want.exit_code, 0) << want.err;
   const char* keys[] = {"4\n", "a\n", " \n", "40a Z\t\b\n"};
   for (const char* k : keys) {
     SCOPED_TRACE(k);
-    OverviewDir dir;
+    PindravoDir dir;
     dir.packs(1, 3);
     RunResult run = dir.run(k);
     EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -171,8 +171,8 @@ TEST(OverviewSettings, OtherKeysDoNothing) {
 }
 
 // A path longer than 56 characters runs on into row 13; an edit clears row 12 alone.
-TEST(OverviewSettings, LongPathWrapsAndAnEditClearsOnlyItsRow) {
-  OverviewDir dir;
+TEST(PindravoSettings, LongPathWrapsAndAnEditClearsOnlyItsRow) {
+  PindravoDir dir;
   std::string path;
   for (int i = 0; i < 28; ++i) path += "./";
   path += "data/";  // 61 characters

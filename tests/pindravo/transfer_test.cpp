@@ -2,12 +2,12 @@
 // of the packs that it opens.
 #include <gtest/gtest.h>
 
-#include "overview_dir.h"
+#include "pindravo_dir.h"
 
 namespace {
 
-TEST(OverviewTransfer, TranscriptOfThreeImages) {
-  OverviewDir dir;
+TEST(PindravoTransfer, TranscriptOfThreeImages) {
+  PindravoDir dir;
   dir.packs(1, 3);
   RunResult run = dir.run("\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -19,7 +19,7 @@ TEST(OverviewTransfer, TranscriptOfThreeImages) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST(OverviewTransfer, PositionIsRightAlignedInSevenColumns) {
+TEST(PindravoTransfer, PositionIsRightAlignedInSevenColumns) {
   const struct {
     unsigned image;
     const char* position;
@@ -28,7 +28,7 @@ TEST(OverviewTransfer, PositionIsRightAlignedInSevenColumns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.image);
-    OverviewDir dir;
+    PindravoDir dir;
     dir.settings({"data\\", std::to_string(c.image), std::to_string(c.image)});
     dir.pack(c.image);
     RunResult run = dir.run("\n");
@@ -43,7 +43,7 @@ TEST(OverviewTransfer, PositionIsRightAlignedInSevenColumns) {
 
 // The name is the image path, "IMG", four digits at least and ".PCD". Where no pack of that name
 // exists the run stops at its line, which shows the name.
-TEST(OverviewTransfer, PackNames) {
+TEST(PindravoTransfer, PackNames) {
   const struct {
     unsigned image;
     const char* path;
@@ -61,7 +61,7 @@ TEST(OverviewTransfer, PackNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OverviewDir dir;
+    PindravoDir dir;
     dir.settings({c.path, std::to_string(c.image), std::to_string(c.image)});
     if (*c.file != '\0') write_file(dir / c.file, source_bytes(PackSize, c.image));
     RunResult run = dir.run("\n");
@@ -70,8 +70,8 @@ TEST(OverviewTransfer, PackNames) {
   }
 }
 
-TEST(OverviewTransfer, AbsoluteImagePathIsUsedAsItStands) {
-  OverviewDir dir;
+TEST(PindravoTransfer, AbsoluteImagePathIsUsedAsItStands) {
+  PindravoDir dir;
   std::string path = (dir / "data").string() + "/";
   dir.settings({path, "2", "2"});
   dir.pack(2);
@@ -81,7 +81,7 @@ TEST(OverviewTransfer, AbsoluteImagePathIsUsedAsItStands) {
 }
 
 // A name that a short text cannot hold is not cut into the name of another file.
-TEST(OverviewTransfer, PackNameMustFitAShortText) {
+TEST(PindravoTransfer, PackNameMustFitAShortText) {
   const struct {
     const char* what;
     const char* tail;  // after 119 times "./"
@@ -92,7 +92,7 @@ TEST(OverviewTransfer, PackNameMustFitAShortText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OverviewDir dir;
+    PindravoDir dir;
     std::string path;
     for (int i = 0; i < 119; ++i) path += "./";
     path += c.tail;

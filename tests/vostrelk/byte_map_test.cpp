@@ -1,7 +1,7 @@
 // The layout of data/INFO.PCD, byte for byte, for image counts from 0 to 116.
 #include <gtest/gtest.h>
 
-#include "disc_info_dir.h"
+#include "vostrelk_dir.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The scanner's format list read by the disc-info builder: sulkaren, then vostrelk.
 #include <gtest/gtest.h>
 
-#include "disc_info_dir.h"
 #include "sample_data.h"
+#include "vostrelk_dir.h"
 
 namespace {
 

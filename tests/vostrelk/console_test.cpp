@@ -1,7 +1,7 @@
 // The console transcript of a whole vostrelk run.
 #include <gtest/gtest.h>
 
-#include "disc_info_dir.h"
+#include "vostrelk_dir.h"
 
 namespace {
 

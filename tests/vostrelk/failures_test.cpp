@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "disc_info_dir.h"
+#include "vostrelk_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // The image count, the entry block and the format codes from utils/FORMAT.DAT.
 #include <gtest/gtest.h>
 
-#include "disc_info_dir.h"
+#include "vostrelk_dir.h"
 
 namespace {
 

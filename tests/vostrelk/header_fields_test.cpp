@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "disc_info_dir.h"
+#include "vostrelk_dir.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // A working directory for whole runs of the overview builder.
-#include "overview_dir.h"
+#include "pindravo_dir.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -27,33 +27,33 @@ std::string row_text(std::string text) {
   return text;
 }
 
-OverviewDir::OverviewDir() {
+PindravoDir::PindravoDir() {
   header(HeaderTemplateSize);
   settings({"data\\", "1", "3"});
   std::filesystem::create_directory(dir_ / "data");
 }
 
-void OverviewDir::settings(const std::vector<std::string>& lines) const {
+void PindravoDir::settings(const std::vector<std::string>& lines) const {
   write_file(dir_ / "utils" / "TRALMOK.INI", crlf_lines(lines));
 }
 
-void OverviewDir::header(std::size_t size) const {
+void PindravoDir::header(std::size_t size) const {
   write_file(dir_ / "utils" / "HDR.DAT", source_bytes(size, 0));
 }
 
-void OverviewDir::pack(unsigned image, std::size_t size) const {
+void PindravoDir::pack(unsigned image, std::size_t size) const {
   write_file(dir_ / "data" / pack_file_name(image), source_bytes(size, image));
 }
 
-void OverviewDir::packs(unsigned first, unsigned last) const {
+void PindravoDir::packs(unsigned first, unsigned last) const {
   for (unsigned n = first; n <= last; ++n) pack(n);
 }
 
-std::string OverviewDir::overview() const {
+std::string PindravoDir::overview() const {
   return read_file(dir_ / "data" / "OVERVIEW.PCD");
 }
 
-RunResult OverviewDir::run(const std::string& keys, long file_size_limit) const {
+RunResult PindravoDir::run(const std::string& keys, long file_size_limit) const {
   RunOptions options;
   options.input = keys;
   options.file_size_limit = file_size_limit;

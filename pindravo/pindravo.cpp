@@ -150,7 +150,7 @@ void SettingsDialogue() {
   DrawSettingsScreen();
   Choice = NoChoiceYet;
   do {
-    while (!console_key_pressed()) {
+    while (!console_wait_for_key()) {
     }
     switch (console_read_key()) {
       case '1':

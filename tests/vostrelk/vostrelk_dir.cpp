@@ -1,5 +1,5 @@
 // Working directories for whole-program runs of vostrelk.
-#include "disc_info_dir.h"
+#include "vostrelk_dir.h"
 
 #include <filesystem>
 

@@ -25,10 +25,10 @@ std::string pack_file_name(unsigned image);
 // The text with its trailing blanks cut, as a row leaves the stream console.
 std::string row_text(std::string text);
 
-class OverviewDir {
+class PindravoDir {
  public:
   // utils/HDR.DAT of HeaderTemplateSize bytes and the settings "data\", 1, 3; data/ holds no pack.
-  OverviewDir();
+  PindravoDir();
 
   std::filesystem::path operator/(const std::filesystem::path& relative) const {
     return dir_ / relative;
