@@ -6,7 +6,7 @@
 
 #include "check.h"
 #include "layouts.h"
-#include "runtime/dos_names.h"
+#include "runtime/full_path.h"
 #include "runtime/numbers.h"
 #include "runtime/run_end.h"
 

@@ -6,7 +6,7 @@
 
 #include "check.h"
 #include "layouts.h"
-#include "runtime/dos_names.h"
+#include "runtime/name_rules.h"
 #include "runtime/numbers.h"
 #include "runtime/run_end.h"
 #include "working_dir.h"

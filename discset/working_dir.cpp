@@ -9,8 +9,10 @@
 #include <algorithm>
 
 #include "layouts.h"
-#include "runtime/dos_names.h"
+#include "runtime/dir_search.h"
+#include "runtime/host_path.h"
 #include "runtime/line_file.h"
+#include "runtime/name_rules.h"
 #include "runtime/record_file.h"
 #include "runtime/run_end.h"
 #include "runtime/short_text.h"

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "runtime/dos_names.h"
+#include "runtime/dir_search.h"
+#include "runtime/host_path.h"
+#include "runtime/name_rules.h"
 
 namespace {
 

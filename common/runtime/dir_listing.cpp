@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "runtime/dos_names.h"
+#include "runtime/name_rules.h"
 
 namespace {
 
@@ -12,10 +12,6 @@ namespace {
 constexpr std::size_t kKeptListings = 4;
 
 std::vector<Listing> kept;  // the last kept last
-
-bool has_lower_case(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-}
 
 bool same_time(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -80,4 +76,19 @@ std::string listed_match(const Listing& listing, std::string_view name) {
                              });
   if (it != listing.names.end() && compare_ignoring_case(*it, name) == 0) return *it;
   return {};
+}
+
+bool listed_longer_match(const Listing& listing, std::string_view name, std::string& match) {
+  for (const auto& [longer, its_match] : listing.longer) {
+    if (longer != name) continue;
+    match = its_match;
+    return true;
+  }
+  return false;
+}
+
+void keep_longer_match(const struct stat& st, std::string name, std::string match) {
+  if (Listing* listing = kept_listing(st)) {
+    listing->longer.emplace_back(std::move(name), std::move(match));
+  }
 }

@@ -42,3 +42,11 @@ Listing* kept_listing(const struct stat& st);
 // Of a listing's entries, the one that matches name without regard to case and sorts first
 // byte-wise; empty when none does.
 std::string listed_match(const Listing& listing, std::string_view name);
+
+// The match that a listing keeps for a longer name (one not of the 8.3 form), read from the
+// directory when it was first looked up; false when the listing keeps none for it.
+bool listed_longer_match(const Listing& listing, std::string_view name, std::string& match);
+
+// Keeps the match of a longer name, read from the directory that st describes, with that
+// directory's kept listing (nothing when none is kept, or the directory has changed since).
+void keep_longer_match(const struct stat& st, std::string name, std::string match);

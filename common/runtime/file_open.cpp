@@ -10,8 +10,9 @@
 
 #include <cerrno>
 
-#include "runtime/dos_names.h"
 #include "runtime/host_errors.h"
+#include "runtime/host_path.h"
+#include "runtime/name_rules.h"
 #include "runtime/signals.h"
 
 namespace {

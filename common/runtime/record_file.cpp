@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <utility>
 
-#include "runtime/dos_names.h"
 #include "runtime/file_open.h"
 #include "runtime/host_errors.h"
+#include "runtime/host_path.h"
 #include "runtime/waiting.h"
 
 namespace {
