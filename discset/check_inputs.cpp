@@ -4,7 +4,7 @@
 #include <string>
 
 #include "check.h"
-#include "layouts.h"
+#include "product/layouts.h"
 #include "runtime/name_rules.h"
 #include "runtime/numbers.h"
 #include "runtime/run_end.h"
@@ -27,7 +27,7 @@ std::string trimmed(const std::string& text) {
 
 void check_template(CheckState& state, const char* name, std::int64_t needed,
                     const std::string& who, const std::string& what) {
-  FoundFile seen = look_up(std::string("utils\\") + name);
+  FoundFile seen = look_up(utils_file(name));
   if (!usable(state, seen, Need::read_write, who)) return;
   if (seen.size < needed) {
     add(state, Level::error, seen.file,
@@ -38,7 +38,7 @@ void check_template(CheckState& state, const char* name, std::int64_t needed,
 
 // The pack names of images first..last, as one finding's file.
 std::string pack_range(std::int64_t first, std::int64_t last) {
-  std::string file = "data/" + layout::pack_name(first);
+  std::string file = shown_name(data_file(layout::pack_name(first)));
   return first == last ? file : file + " to " + layout::pack_name(last);
 }
 
@@ -52,14 +52,17 @@ void check_pack_file(CheckState& state, const PackEntry& pack) {
   if (!usable(state, seen, Need::read_write, "the scanner")) return;
   if (seen.size < layout::PackSize) {
     std::string stop = seen.size <= layout::FormatByteOffset
-                           ? "the scanner stops with error 100 at its format byte (offset 3586)"
-                           : "the overview builder stops with error 100 at its block (bytes "
-                             "8576 to 45439)";
+                           ? "the scanner stops with error 100 at its format byte (offset " +
+                                 number_to_text(layout::FormatByteOffset) + ")"
+                           : "the overview builder stops with error 100 at its block (bytes " +
+                                 number_to_text(layout::PackBlockOffset) + " to " +
+                                 number_to_text(layout::PackSize - 1) + ")";
     add(state, Level::error, seen.file,
-        bytes_text(seen.size) + ", shorter than the 45440 bytes of an image pack; " + stop +
-            "; put the whole pack there");
+        bytes_text(seen.size) + ", shorter than the " + bytes_text(layout::PackSize) +
+            " of an image pack; " + stop + "; put the whole pack there");
   }
-  if (pack.number >= 1 && pack.number <= layout::MaxPacks && seen.size > layout::FormatByteOffset) {
+  if (pack.number >= 1 && pack.number <= layout::MaxImages &&
+      seen.size > layout::FormatByteOffset) {
     std::string byte = read_bytes(seen, layout::FormatByteOffset, 1);
     state.pack_codes[pack.number] = static_cast<unsigned char>(byte[0]) % layout::FormatDivisor;
   }
@@ -79,7 +82,7 @@ bool check_gaps(CheckState& state, const std::map<int, const PackEntry*>& number
                       " and the scanner lists images 1 to " + number_to_text(count);
     if (n <= count) why += ", image " + number_to_text(n) + " with the code 0";
     why += "; the overview builder stops at image " + number_to_text(n) + " (error 2)";
-    FoundFile other = look_up("data\\" + layout::pack_name(n));
+    FoundFile other = look_up(data_file(layout::pack_name(n)));
     if (other.exists) {
       why += "; " + other.file +
              " is there but is not a regular file, so the scanner does not "
@@ -130,32 +133,35 @@ bool usable(CheckState& state, const FoundFile& seen, Need need, const std::stri
 }
 
 void CheckFolders(CheckState& state) {
-  FoundFile utils = look_up("utils");
-  FoundFile data = look_up("data");
+  FoundFile utils = look_up(layout::UtilsPrefix);
+  FoundFile data = look_up(layout::DataPrefix);
   if (!utils.exists || !utils.directory) {
-    add(state, Level::error, "utils/",
+    add(state, Level::error, shown_name(layout::UtilsPrefix),
         std::string(utils.exists ? "is not a folder" : "missing") +
             "; the scanner stops with error 3 and the other two programs cannot read their "
-            "inputs; make the folder utils/ with HEADER.ORG, HEADER.DAT, FILES116.ORG and "
-            "HDR.DAT in it");
+            "inputs; make the folder " +
+            shown_name(layout::UtilsPrefix) + " with " + layout::HeaderTemplateName + ", " +
+            layout::HeaderDescriptionName + ", " + layout::EntryTemplateName + " and " +
+            layout::OverviewTemplateName + " in it");
   } else {
     state.has_utils = true;
-    if (!utils.writable &&
-        (!look_up("utils\\FORMAT.DAT").exists || !look_up("utils\\TRALMOK.INI").exists)) {
+    if (!utils.writable && (!look_up(utils_file(layout::FormatListName)).exists ||
+                            !look_up(utils_file(layout::SettingsName)).exists)) {
       add(state, Level::error, shown_folder(utils),
-          "is read-only; the scanner cannot create FORMAT.DAT and TRALMOK.INI there and stops "
-          "with error 5; make it writable");
+          std::string("is read-only; the scanner cannot create ") + layout::FormatListName +
+              " and " + layout::SettingsName + " there and stops with error 5; make it writable");
     }
   }
   if (!data.exists || !data.directory) {
-    add(state, Level::error, "data/",
+    add(state, Level::error, shown_name(layout::DataPrefix),
         std::string(data.exists ? "is not a folder" : "missing") +
             "; the scanner finds no image packs and the other two programs stop with error 3; "
-            "make the folder data/ and put the image packs IMGnnnn.PCD in it");
+            "make the folder " +
+            shown_name(layout::DataPrefix) + " and put the image packs IMGnnnn.PCD in it");
   } else {
     state.has_data = true;
-    if (!data.writable &&
-        (!look_up("data\\INFO.PCD").exists || !look_up("data\\OVERVIEW.PCD").exists)) {
+    if (!data.writable && (!look_up(data_file(layout::InfoName)).exists ||
+                           !look_up(data_file(layout::OverviewName)).exists)) {
       add(state, Level::error, shown_folder(data),
           "is read-only; the disc-info builder and the overview builder cannot create their files "
           "there and stop with error 5; make it writable");
@@ -168,13 +174,14 @@ void CheckImagePacks(CheckState& state) {
   state.packs = search_packs();
   const PackSearch& packs = state.packs;
   if (packs.result == 18) {
-    add(state, Level::error, "data/",
+    add(state, Level::error, shown_name(layout::DataPrefix),
         "holds no image pack IMGnnnn.PCD; the scanner writes empty lists and the overview "
-        "builder then stops with error 201 (image 0); put the image packs in data/");
+        "builder then stops with error 201 (image 0); put the image packs in " +
+            shown_name(layout::DataPrefix));
     return;
   }
   if (packs.result != 0) {
-    add(state, Level::error, "data/",
+    add(state, Level::error, shown_name(layout::DataPrefix),
         "cannot be searched (error " + number_to_text(packs.result) +
             "), so the scanner would stop too; make it readable");
     return;
@@ -182,11 +189,15 @@ void CheckImagePacks(CheckState& state) {
   int count = static_cast<int>(packs.entries.size());
   state.report.packs = count;
   bool sound = true;
-  if (count > layout::MaxPacks) {
-    add(state, Level::error, "data/",
+  if (count > layout::MaxImages) {
+    add(state, Level::error, shown_name(layout::DataPrefix),
         "holds " + number_to_text(count) +
-            " image packs; the scanner stops with error 201 at the 117th, since 116 is the most "
-            "the lists hold; move the packs above 116 out of data/");
+            " image packs; the scanner stops with error 201 at the " +
+            number_to_text(layout::MaxImages + 1) + "th, since " +
+            number_to_text(layout::MaxImages) +
+            " is the most the lists hold; move the packs "
+            "above " +
+            number_to_text(layout::MaxImages) + " out of " + shown_name(layout::DataPrefix));
     sound = false;
   }
   std::map<int, const PackEntry*> numbered;
@@ -194,16 +205,18 @@ void CheckImagePacks(CheckState& state) {
     if (pack.number < 0) {
       add(state, Level::error, pack.seen.file,
           "its name is not of the form IMGnnnn.PCD (four digits); the scanner counts it without "
-          "an image number and the overview builder never opens it; rename it or move it out of "
-          "data/");
+          "an image number and the overview builder never opens it; rename it or move it out of " +
+              shown_name(layout::DataPrefix));
       sound = false;
       continue;
     }
-    if (pack.number < 1 || pack.number > layout::MaxPacks) {
+    if (pack.number < 1 || pack.number > layout::MaxImages) {
       add(state, Level::error, pack.seen.file,
-          "image number " + number_to_text(pack.number) +
-              " is outside 1 to 116; the scanner counts it and keeps its code nowhere; renumber "
-              "it or move it out of data/");
+          "image number " + number_to_text(pack.number) + " is outside 1 to " +
+              number_to_text(layout::MaxImages) +
+              "; the scanner counts it and keeps its code nowhere; renumber it or move it out "
+              "of " +
+              shown_name(layout::DataPrefix));
       sound = false;
       continue;
     }
@@ -229,18 +242,20 @@ void CheckImagePacks(CheckState& state) {
 
 void CheckTemplates(CheckState& state) {
   if (!state.has_utils) return;
-  std::int64_t images = std::min(state.report.packs, layout::MaxPacks);
-  check_template(state, "HEADER.ORG", layout::HeaderTemplateSize, "the disc-info builder",
-                 "header template");
-  check_template(state, "FILES116.ORG", layout::EntryPrefixSize + layout::EntrySize * images,
-                 "the disc-info builder", "entry template (4 bytes and 6 for each image)");
-  check_template(state, "HDR.DAT", layout::OverviewHeaderSize, "the overview builder",
-                 "overview header template");
+  std::int64_t images = std::min(state.report.packs, layout::MaxImages);
+  check_template(state, layout::HeaderTemplateName, layout::HeaderTemplateSize,
+                 "the disc-info builder", "header template");
+  check_template(state, layout::EntryTemplateName,
+                 layout::EntryPrefixSize + layout::EntrySize * images, "the disc-info builder",
+                 "entry template (" + number_to_text(layout::EntryPrefixSize) + " bytes and " +
+                     number_to_text(layout::EntrySize) + " for each image)");
+  check_template(state, layout::OverviewTemplateName, layout::OverviewHeaderSize,
+                 "the overview builder", "overview header template");
 }
 
 void CheckHeaderDescription(CheckState& state) {
   if (!state.has_utils) return;
-  FoundFile seen = look_up("utils\\HEADER.DAT");
+  FoundFile seen = look_up(utils_file(layout::HeaderDescriptionName));
   if (!usable(state, seen, Need::read, "the disc-info builder")) return;
   HeaderDescription description;
   try {
@@ -274,7 +289,8 @@ void CheckHeaderDescription(CheckState& state) {
     } else if (text.size() > width) {
       add(state, Level::warning, seen.file,
           at + " " + quoted(text) + " is longer than " + of +
-              (digits ? ": the random digits cover its first 12 and the rest is not used"
+              (digits ? ": the random digits cover its first " +
+                            number_to_text(layout::RandomDigits) + " and the rest is not used"
                       : " and is cut to " + quoted(text.substr(0, width))) +
               "; make it " + number_to_text(width) + " characters long");
     } else if (text.size() < width) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "check.h"
-#include "layouts.h"
+#include "product/layouts.h"
 #include "runtime/full_path.h"
 #include "runtime/numbers.h"
 #include "runtime/run_end.h"
@@ -77,7 +77,7 @@ std::vector<bool> from_header_template(int images) {
 
 void check_template_bytes(CheckState& state, const FoundFile& info, const std::string& bytes,
                           int n) {
-  FoundFile header = look_up("utils\\HEADER.ORG");
+  FoundFile header = look_up(utils_file(layout::HeaderTemplateName));
   if (!header.regular || header.size < layout::HeaderTemplateSize) return;
   std::string original = read_bytes(header, 0, layout::HeaderTemplateSize);
   std::vector<bool> mask = from_header_template(n);
@@ -93,7 +93,7 @@ void check_template_bytes(CheckState& state, const FoundFile& info, const std::s
 
 void check_entry_block(CheckState& state, const FoundFile& info, const std::string& bytes, int n,
                        std::size_t handled) {
-  FoundFile entries = look_up("utils\\FILES116.ORG");
+  FoundFile entries = look_up(utils_file(layout::EntryTemplateName));
   std::int64_t size = layout::EntryPrefixSize + layout::EntrySize * n;
   if (!entries.regular || entries.size < size) return;
   std::string original = read_bytes(entries, 0, size);
@@ -125,7 +125,8 @@ void check_codes(CheckState& state, const FoundFile& info, const std::string& by
     if (code == state.format_codes[k - 1]) continue;
     if (wrong++ == 0) {
       first = "the format code of image " + number_to_text(k) + " (byte " + number_to_text(o) +
-              ") is " + number_to_text(code) + ", utils/FORMAT.DAT gives " +
+              ") is " + number_to_text(code) + ", " +
+              shown_name(utils_file(layout::FormatListName)) + " gives " +
               number_to_text(state.format_codes[k - 1]);
     }
   }
@@ -152,12 +153,12 @@ void check_fields(CheckState& state, const FoundFile& info, const std::string& b
     std::string wrong;
     if (expected && field != *expected) {
       wrong = "is not " + quoted(*expected) + " from line " +
-              number_to_text(source_line(description, f)) + " of utils/HEADER.DAT";
+              number_to_text(source_line(description, f)) + " of " +
+              shown_name(utils_file(layout::HeaderDescriptionName));
     } else if (!expected && f == 2 &&
                !is_random_digits(field, description_line(description, 3).size())) {
-      wrong =
-          "is not the random digits that the automatic mode lays over line 3 of "
-          "utils/HEADER.DAT";
+      wrong = "is not the random digits that the automatic mode lays over line 3 of " +
+              shown_name(utils_file(layout::HeaderDescriptionName));
     } else if (!expected && f == 5 && !is_date_field(field)) {
       wrong = "is not a date month/day/year cut to 8 characters, as the automatic mode writes";
     } else if (!expected && f == 6 && is_date_field(fields[4]) && !is_date_code(fields[4], field)) {
@@ -176,8 +177,9 @@ void check_blocks(CheckState& state, const FoundFile& overview, const Range& ran
       first_nonzero(overview, layout::OverviewHeaderSize, gap_end - layout::OverviewHeaderSize);
   if (gap >= 0) {
     add(state, Level::error, overview.file,
-        "its gap before the block of image " + number_to_text(range.start) + " (bytes 10624 to " +
-            number_to_text(gap_end - 1) + ") is not all zeros: byte " + number_to_text(gap) +
+        "its gap before the block of image " + number_to_text(range.start) + " (bytes " +
+            number_to_text(layout::OverviewHeaderSize) + " to " + number_to_text(gap_end - 1) +
+            ") is not all zeros: byte " + number_to_text(gap) +
             " is not; run the overview builder again");
   }
   std::int64_t last = std::max(range.start, range.stop);
@@ -189,7 +191,7 @@ void check_blocks(CheckState& state, const FoundFile& overview, const Range& ran
     SlotState slot = compare_slot(overview, state.packs, n, length);
     std::string block =
         "the block of image " + number_to_text(n) + " (offset " + number_to_text(offset) + ")";
-    std::string pack = "data/" + layout::pack_name(n);
+    std::string pack = shown_name(data_file(layout::pack_name(n)));
     if (slot.kind == SlotState::different) {
       add(state, Level::error, overview.file,
           block + " differs from the block of " + pack + " from offset " +
@@ -209,7 +211,7 @@ void check_blocks(CheckState& state, const FoundFile& overview, const Range& ran
 }  // namespace
 
 void CheckFormatList(CheckState& state) {
-  FoundFile seen = look_up("utils\\FORMAT.DAT");
+  FoundFile seen = look_up(utils_file(layout::FormatListName));
   if (!seen.exists) return;
   state.report.written.push_back(seen.file);
   if (!usable(state, seen, Need::rewrite, "the scanner")) return;
@@ -219,24 +221,25 @@ void CheckFormatList(CheckState& state) {
     state.format_count = 0;
     if (packs > 0) {
       add(state, Level::error, seen.file,
-          "empty: the scanner found no image packs when it last ran, and data/ holds " +
-              number_to_text(packs) + " now; run the scanner again");
+          "empty: the scanner found no image packs when it last ran, and " +
+              shown_name(layout::DataPrefix) + " holds " + number_to_text(packs) +
+              " now; run the scanner again");
     }
     return;
   }
   int count = held_in_8_bits(lines.lines[0]);
   state.format_count = count;
-  if (count > layout::MaxPacks) {
+  if (count > layout::MaxImages) {
     add(state, Level::error, seen.file,
         "line 1 " + quoted(lines.lines[0]) + " gives " + number_to_text(count) +
-            " images; the disc-info builder stops with error 201, since 116 is the most it "
-            "holds; run the scanner again");
+            " images; the disc-info builder stops with error 201, since " +
+            number_to_text(layout::MaxImages) + " is the most it holds; run the scanner again");
     return;
   }
-  if (packs <= layout::MaxPacks && count != packs) {
+  if (packs <= layout::MaxImages && count != packs) {
     add(state, Level::error, seen.file,
-        "lists " + number_to_text(count) + " images, and data/ holds " + number_to_text(packs) +
-            " image packs; run the scanner again");
+        "lists " + number_to_text(count) + " images, and " + shown_name(layout::DataPrefix) +
+            " holds " + number_to_text(packs) + " image packs; run the scanner again");
   }
   std::size_t code_lines = lines.lines.size() - 1;
   if (code_lines < static_cast<std::size_t>(count)) {
@@ -258,7 +261,8 @@ void CheckFormatList(CheckState& state) {
     if (wrong++ == 0) {
       first = "line " + number_to_text(k + 1) + " gives the code " + number_to_text(code) +
               " for image " + number_to_text(k) + ", and " +
-              (pack ? "data/" + layout::pack_name(k) + " has the code " + number_to_text(expected)
+              (pack ? shown_name(data_file(layout::pack_name(k))) + " has the code " +
+                          number_to_text(expected)
                     : "with no pack of image " + number_to_text(k) + " the scanner writes 0");
     }
   }
@@ -274,7 +278,7 @@ void CheckFormatList(CheckState& state) {
 }
 
 void CheckSettings(CheckState& state) {
-  FoundFile seen = look_up("utils\\TRALMOK.INI");
+  FoundFile seen = look_up(utils_file(layout::SettingsName));
   if (!seen.exists) return;
   state.report.written.push_back(seen.file);
   if (!usable(state, seen, Need::rewrite, "the scanner")) return;
@@ -282,12 +286,13 @@ void CheckSettings(CheckState& state) {
   if (lines.lines.empty()) {
     add(state, Level::error, seen.file,
         "empty: the scanner found no image packs when it last ran, and the overview builder "
-        "stops with error 201 (image 0); put the packs in data/ and run the scanner again");
+        "stops with error 201 (image 0); put the packs in " +
+            shown_name(layout::DataPrefix) + " and run the scanner again");
     return;
   }
   lines.lines.resize(3);
   const std::string& path = lines.lines[0];
-  std::string here = full_path("data\\", {0x0102, 1});
+  std::string here = full_path(layout::DataPrefix, {0x0102, 1});
   if (path.find('\0') != std::string::npos) {
     add(state, Level::error, seen.file,
         "its image path " + quoted(path) +
@@ -300,7 +305,7 @@ void CheckSettings(CheckState& state) {
           "its image path " + quoted(path) +
               " does not end in a separator, so the overview builder runs the pack names on "
               "from it (" +
-              shown(path) + "IMG0001.PCD); run the scanner again");
+              shown(path) + layout::pack_name(1) + "); run the scanner again");
     } else if (!folder.directory) {
       add(state, Level::error, seen.file,
           "its image path " + quoted(path) +
@@ -321,8 +326,9 @@ void CheckSettings(CheckState& state) {
   if (start == 0 || last >= layout::FirstImageWithoutPlace) {
     add(state, Level::error, seen.file,
         "its range (start " + quoted(lines.lines[1]) + ", stop " + quoted(lines.lines[2]) +
-            ") holds an image number with no place in the overview file (0, or 58255 and "
-            "above); the overview builder stops with error 201; run the scanner again");
+            ") holds an image number with no place in the overview file (0, or " +
+            number_to_text(layout::FirstImageWithoutPlace) +
+            " and above); the overview builder stops with error 201; run the scanner again");
     return;
   }
   state.start = start;
@@ -343,7 +349,7 @@ void CheckSettings(CheckState& state) {
   if (missing > 0) {
     add(state, Level::error, seen.file,
         "image " + number_to_text(first) + " of its range " + number_to_text(start) + " to " +
-            number_to_text(stop) + " has no pack in data/" +
+            number_to_text(stop) + " has no pack in " + shown_name(layout::DataPrefix) +
             more_text(missing - 1, "images neither") +
             "; the overview builder stops there with error 2; add the packs or run the scanner "
             "again");
@@ -352,51 +358,52 @@ void CheckSettings(CheckState& state) {
   if (state.packs_sound && missing == 0 && (start != 1 || stop != packs)) {
     add(state, Level::warning, seen.file,
         "its range " + number_to_text(start) + " to " + number_to_text(stop) +
-            " is not the scanner's 1 to " + number_to_text(packs) +
-            " for the image packs of data/; run the scanner again, unless the "
-            "range is meant");
+            " is not the scanner's 1 to " + number_to_text(packs) + " for the image packs of " +
+            shown_name(layout::DataPrefix) + "; run the scanner again, unless the range is meant");
   }
 }
 
 void CheckDiscInfo(CheckState& state) {
-  FoundFile seen = look_up("data\\INFO.PCD");
+  FoundFile seen = look_up(data_file(layout::InfoName));
   if (!seen.exists) return;
   state.report.written.push_back(seen.file);
   if (!usable(state, seen, Need::rewrite, "the disc-info builder")) return;
   if (seen.size < layout::HeaderTemplateSize) {
     add(state, Level::error, seen.file,
-        bytes_text(seen.size) +
-            ", shorter than its header of 107 bytes: cut short; run the "
-            "disc-info builder again");
+        bytes_text(seen.size) + ", shorter than its header of " +
+            bytes_text(layout::HeaderTemplateSize) +
+            ": cut short; run the disc-info builder again");
     return;
   }
-  std::string bytes = read_bytes(seen, 0, layout::info_length(layout::MaxPacks));
+  std::string bytes = read_bytes(seen, 0, layout::info_length(layout::MaxImages));
   int n = static_cast<unsigned char>(bytes[layout::CountOffset]);
   int copy = static_cast<unsigned char>(bytes[layout::CountCopyOffset]);
   if (copy != n) {
     add(state, Level::error, seen.file,
-        "its two count bytes differ: byte 31 holds " + number_to_text(copy) + ", byte 39 holds " +
+        "its two count bytes differ: byte " + number_to_text(layout::CountCopyOffset) + " holds " +
+            number_to_text(copy) + ", byte " + number_to_text(layout::CountOffset) + " holds " +
             number_to_text(n) + "; run the disc-info builder again");
   }
-  if (n > layout::MaxPacks) {
+  if (n > layout::MaxImages) {
     add(state, Level::error, seen.file,
-        "its count byte 39 holds " + number_to_text(n) +
-            ", more than the 116 images the file has room for; run the disc-info builder again");
+        "its count byte " + number_to_text(layout::CountOffset) + " holds " + number_to_text(n) +
+            ", more than the " + number_to_text(layout::MaxImages) +
+            " images the file has room for; run the disc-info builder again");
     return;
   }
   if (seen.size != layout::info_length(n)) {
     add(state, Level::error, seen.file,
-        bytes_text(seen.size) + ", and with the image count " + number_to_text(n) +
-            " of byte 39 the file is " + bytes_text(layout::info_length(n)) +
-            " long; run the disc-info builder again");
+        bytes_text(seen.size) + ", and with the image count " + number_to_text(n) + " of byte " +
+            number_to_text(layout::CountOffset) + " the file is " +
+            bytes_text(layout::info_length(n)) + " long; run the disc-info builder again");
   }
   if (state.format_count && *state.format_count != n) {
     add(state, Level::error, seen.file,
-        "its image count " + number_to_text(n) + " (byte 39) is not the " +
-            number_to_text(*state.format_count) +
-            " of utils/FORMAT.DAT; run the disc-info builder again");
+        "its image count " + number_to_text(n) + " (byte " + number_to_text(layout::CountOffset) +
+            ") is not the " + number_to_text(*state.format_count) + " of " +
+            shown_name(utils_file(layout::FormatListName)) + "; run the disc-info builder again");
   }
-  std::size_t handled = layout::MaxPacks;  // without a format list no code byte is compared
+  std::size_t handled = layout::MaxImages;  // without a format list no code byte is compared
   if (state.format_count) {
     check_codes(state, seen, bytes, n);
     handled = std::min<std::size_t>(n, state.format_codes.size());
@@ -407,7 +414,7 @@ void CheckDiscInfo(CheckState& state) {
 }
 
 void CheckOverview(CheckState& state) {
-  FoundFile seen = look_up("data\\OVERVIEW.PCD");
+  FoundFile seen = look_up(data_file(layout::OverviewName));
   if (!seen.exists) return;
   state.report.written.push_back(seen.file);
   if (!usable(state, seen, Need::read_write, "the overview builder")) return;
@@ -419,13 +426,12 @@ void CheckOverview(CheckState& state) {
   }
   if (seen.size < layout::OverviewHeaderSize) {
     add(state, Level::error, seen.file,
-        bytes_text(seen.size) +
-            ", shorter than its header of 10624 bytes: cut short; run the "
-            "overview builder again");
+        bytes_text(seen.size) + ", shorter than its header of " +
+            bytes_text(layout::OverviewHeaderSize) + ": cut short; run the overview builder again");
     return;
   }
   std::string header = read_bytes(seen, 0, layout::OverviewHeaderSize);
-  FoundFile original = look_up("utils\\HDR.DAT");
+  FoundFile original = look_up(utils_file(layout::OverviewTemplateName));
   if (original.regular && original.size >= layout::OverviewHeaderSize) {
     std::string expected = read_bytes(original, 0, layout::OverviewHeaderSize);
     expected[layout::OverviewCountOffset] = header[layout::OverviewCountOffset];
@@ -448,17 +454,15 @@ void CheckOverview(CheckState& state) {
       int expected = layout::overview_count(*state.start, *state.stop);
       if (count != expected) {
         add(state, Level::error, seen.file,
-            "its count byte (offset 11) holds " + number_to_text(count) + ", and the range of " +
-                range_text(settings) + " gives " + number_to_text(expected) +
-                "; run the overview builder again");
+            "its count byte (offset " + number_to_text(layout::OverviewCountOffset) + ") holds " +
+                number_to_text(count) + ", and the range of " + range_text(settings) + " gives " +
+                number_to_text(expected) + "; run the overview builder again");
       }
     } else if (from_file) {
       range = from_file;
       add(state, Level::warning, seen.file,
-          "holds " + range_text(*from_file) +
-              " by its length and count byte, and "
-              "utils/TRALMOK.INI gives " +
-              range_text(settings) +
+          "holds " + range_text(*from_file) + " by its length and count byte, and " +
+              shown_name(utils_file(layout::SettingsName)) + " gives " + range_text(settings) +
               ": the range was set on the overview builder's screen, or the file is from an "
               "earlier run; run the overview builder again, unless the range is meant");
     } else {
@@ -472,9 +476,11 @@ void CheckOverview(CheckState& state) {
     range = from_file;
   } else {
     add(state, Level::error, seen.file,
-        bytes_text(seen.size) +
-            " is no length of an overview file (10240 + 36864 for each image up to the stop "
-            "image): cut short or grown; run the overview builder again");
+        bytes_text(seen.size) + " is no length of an overview file (" +
+            number_to_text(layout::block_offset(1) - (layout::BlockSize - layout::LastBlockSize)) +
+            " + " + number_to_text(layout::BlockSize) +
+            " for each image up to the stop image): cut short or grown; run the overview builder "
+            "again");
   }
   if (range) check_blocks(state, seen, *range);
 }
@@ -504,7 +510,7 @@ SlotState compare_slot(const FoundFile& overview, const PackSearch& packs, std::
   std::int64_t offset = layout::block_offset(image);
   std::string block = read_bytes(overview, offset, length);
   bool zeros = block.find_first_not_of('\0') == std::string::npos;
-  FoundFile pack = look_up("data\\" + layout::pack_name(image));
+  FoundFile pack = look_up(data_file(layout::pack_name(image)));
   if (!has_pack(packs, image) || !pack.regular || !pack.readable) {
     return {zeros ? SlotState::zeros : SlotState::no_pack};
   }
@@ -518,7 +524,7 @@ SlotState compare_slot(const FoundFile& overview, const PackSearch& packs, std::
 namespace {
 
 // Runs one check; a file operation that fails on its way becomes an error of that file.
-void guarded(CheckState& state, void (*check)(CheckState&), const char* file) {
+void guarded(CheckState& state, void (*check)(CheckState&), const std::string& file) {
   try {
     check(state);
   } catch (const RunErrorStop& stop) {
@@ -532,12 +538,12 @@ CheckReport check_working_dir(const std::string& directory) {
   CheckState state;
   state.report.directory = directory;
   CheckFolders(state);
-  guarded(state, CheckImagePacks, "data/");
-  guarded(state, CheckTemplates, "utils/");
-  guarded(state, CheckHeaderDescription, "utils/HEADER.DAT");
-  guarded(state, CheckFormatList, "utils/FORMAT.DAT");
-  guarded(state, CheckSettings, "utils/TRALMOK.INI");
-  guarded(state, CheckDiscInfo, "data/INFO.PCD");
-  guarded(state, CheckOverview, "data/OVERVIEW.PCD");
+  guarded(state, CheckImagePacks, shown_name(layout::DataPrefix));
+  guarded(state, CheckTemplates, shown_name(layout::UtilsPrefix));
+  guarded(state, CheckHeaderDescription, shown_name(utils_file(layout::HeaderDescriptionName)));
+  guarded(state, CheckFormatList, shown_name(utils_file(layout::FormatListName)));
+  guarded(state, CheckSettings, shown_name(utils_file(layout::SettingsName)));
+  guarded(state, CheckDiscInfo, shown_name(data_file(layout::InfoName)));
+  guarded(state, CheckOverview, shown_name(data_file(layout::OverviewName)));
   return state.report;
 }

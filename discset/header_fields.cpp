@@ -1,7 +1,7 @@
 // The six header fields of data/INFO.PCD and the forms of the generated ones.
 #include "header_fields.h"
 
-#include "layouts.h"
+#include "product/layouts.h"
 
 namespace {
 

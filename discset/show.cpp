@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "check.h"
-#include "layouts.h"
+#include "product/layouts.h"
 #include "runtime/name_rules.h"
 #include "runtime/numbers.h"
 #include "runtime/run_end.h"
@@ -136,7 +136,7 @@ Section overview_section(const FoundFile& seen, const PackSearch& packs) {
     section.summary.push_back(
         {"count_byte", number(static_cast<unsigned char>(header[layout::OverviewCountOffset]))});
   }
-  FoundFile original = look_up("utils\\HDR.DAT");
+  FoundFile original = look_up(utils_file(layout::OverviewTemplateName));
   std::string compared = "not compared: no " + original.file;
   if (original.regular && original.readable) {
     std::string expected = read_bytes(original, 0, layout::OverviewHeaderSize);
@@ -157,7 +157,7 @@ Section overview_section(const FoundFile& seen, const PackSearch& packs) {
     Row row{{"image", number(n)},
             {"offset", number(offset)},
             {"length", number(length)},
-            {"pack", word("data/" + layout::pack_name(n))},
+            {"pack", word(shown_name(data_file(layout::pack_name(n))))},
             {"content", word(slot_word(slot.kind))}};
     if (slot.kind == SlotState::different) {
       row.push_back({"first_difference", number(slot.first_difference)});
@@ -170,8 +170,9 @@ Section overview_section(const FoundFile& seen, const PackSearch& packs) {
 
 }  // namespace
 
-const std::vector<std::string> ShownFiles = {"utils\\FORMAT.DAT", "utils\\TRALMOK.INI",
-                                             "data\\INFO.PCD", "data\\OVERVIEW.PCD"};
+const std::vector<std::string> ShownFiles = {
+    utils_file(layout::FormatListName), utils_file(layout::SettingsName),
+    data_file(layout::InfoName), data_file(layout::OverviewName)};
 
 std::optional<std::string> shown_file_of(const std::string& argument) {
   std::string name = upper_case(argument);
@@ -198,11 +199,11 @@ ShowReport show_working_dir(const std::string& directory, const std::vector<std:
       continue;
     }
     try {
-      if (name == "utils\\FORMAT.DAT") {
+      if (name == ShownFiles[0]) {
         report.sections.push_back(line_file_section(seen, "format list", MostLines));
-      } else if (name == "utils\\TRALMOK.INI") {
+      } else if (name == ShownFiles[1]) {
         report.sections.push_back(line_file_section(seen, "overview settings file", 3));
-      } else if (name == "data\\INFO.PCD") {
+      } else if (name == ShownFiles[2]) {
         report.sections.push_back(disc_info_section(seen));
       } else {
         if (!searched) packs = search_packs();

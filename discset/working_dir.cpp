@@ -1,14 +1,14 @@
 // The working directory as the three programs see it, looked at and read only.
 #include "working_dir.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "layouts.h"
+#include "product/layouts.h"
+#include "runtime/dir_read.h"
 #include "runtime/dir_search.h"
 #include "runtime/host_path.h"
 #include "runtime/line_file.h"
@@ -20,7 +20,6 @@
 namespace {
 
 constexpr std::uint16_t kRead = 0x0101;  // place codes of discset's own reads
-constexpr int AnyAttributes = 63;        // as the scanner searches: files and directories
 
 // The file behind a host path, links followed.
 void look_at(FoundFile& seen, const std::string& path) {
@@ -47,30 +46,46 @@ struct OpenedForReading {
   }
 };
 
-// The IMGnnnn.PCD number of a name, -1 when it has not exactly that form.
+// The digits of a name IMG<digits>.PCD, empty when it has not that form.
+std::string_view pack_number_digits(std::string_view upper_name) {
+  std::size_t around = layout::PackNameStart.size() + layout::PackNameEnd.size();
+  if (upper_name.size() <= around || !upper_name.starts_with(layout::PackNameStart) ||
+      !upper_name.ends_with(layout::PackNameEnd)) {
+    return {};
+  }
+  std::string_view digits =
+      upper_name.substr(layout::PackNameStart.size(), upper_name.size() - around);
+  bool all_digits =
+      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return all_digits ? digits : std::string_view();
+}
+
+// The image number of a name IMGnnnn.PCD (exactly four digits), -1 when it has not that form.
 int four_digit_number(const std::string& upper_name) {
-  if (upper_name.size() != 11 || upper_name.compare(0, 3, "IMG") != 0 ||
-      upper_name.compare(7, 4, ".PCD") != 0) {
-    return -1;
-  }
+  std::string_view digits = pack_number_digits(upper_name);
+  if (digits.size() != layout::PackDigits) return -1;
   int number = 0;
-  for (std::size_t i = 3; i < 7; ++i) {
-    if (upper_name[i] < '0' || upper_name[i] > '9') return -1;
-    number = number * 10 + (upper_name[i] - '0');
-  }
+  for (char c : digits) number = number * 10 + (c - '0');
   return number;
 }
 
 bool is_pack_like(const std::string& upper_name) {
-  if (upper_name.size() < 8 || upper_name.compare(0, 3, "IMG") != 0 ||
-      upper_name.compare(upper_name.size() - 4, 4, ".PCD") != 0) {
-    return false;
-  }
-  return std::all_of(upper_name.begin() + 3, upper_name.end() - 4,
-                     [](char c) { return c >= '0' && c <= '9'; });
+  return !pack_number_digits(upper_name).empty();
 }
 
 }  // namespace
+
+std::string utils_file(std::string_view name) {
+  return layout::UtilsPrefix + std::string(name);
+}
+
+std::string data_file(std::string_view name) {
+  return layout::DataPrefix + std::string(name);
+}
+
+std::string shown_name(std::string_view name) {
+  return host_separators(name);
+}
 
 FoundFile look_up(const std::string& name) {
   FoundFile seen;
@@ -114,22 +129,19 @@ Lines read_lines(const FoundFile& file, std::size_t max_lines) {
 PackSearch search_packs() {
   PackSearch packs;
   DirSearch search;
-  packs.result = find_first("DATA\\IMG????.PCD", AnyAttributes, search);
+  packs.result = find_first(layout::PackSearch, layout::AnyAttributes, search);
   if (packs.result != 0) return packs;
   std::string dir = search.dir_path;
 
   // The search gives names in upper case; their spellings on disc tell apart two names that
   // differ only in case, and say which file each one is.
   std::map<std::string, std::vector<std::string>> spellings;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      std::string upper_name = upper_case(name);
-      if (is_pack_like(upper_name)) packs.pack_names.insert(upper_name);
-      if (dos_wildcard_match("IMG????.PCD", name)) spellings[upper_name].push_back(name);
-    }
-    closedir(d);
-  }
+  read_directory(dir, false, [&](const dirent& e) {
+    std::string name = e.d_name;
+    std::string upper_name = upper_case(name);
+    if (is_pack_like(upper_name)) packs.pack_names.insert(upper_name);
+    if (dos_wildcard_match(layout::PackPattern, name)) spellings[upper_name].push_back(name);
+  });
   for (auto& [upper_name, names] : spellings) std::sort(names.begin(), names.end());
 
   std::map<std::string, std::size_t> met;

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A file as the programs would find it.
@@ -24,6 +25,13 @@ struct FoundFile {
 // Finds a name by the programs' rules (both separators, case ignored).
 FoundFile look_up(const std::string& name);
 
+// A file of utils\ or data\ as the programs name it ("utils\FORMAT.DAT"), to look it up.
+std::string utils_file(std::string_view name);
+std::string data_file(std::string_view name);
+
+// A program's name for a file as the findings show it, '/' for each '\' ("utils/FORMAT.DAT").
+std::string shown_name(std::string_view name);
+
 // Up to count bytes from offset (fewer when the file ends sooner). A failed read ends in the
 // run-time error stop, as in the programs.
 std::string read_bytes(const FoundFile& file, std::int64_t offset, std::int64_t count);
@@ -36,7 +44,7 @@ struct Lines {
 };
 Lines read_lines(const FoundFile& file, std::size_t max_lines);
 
-// One entry of the scanner's search "DATA\IMG????.PCD".
+// One entry of the scanner's search (layout::PackSearch).
 struct PackEntry {
   std::string name;  // as the search returns it, in upper case
   int number = -1;   // of a name IMGnnnn.PCD (four digits), else -1

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/console.h"
+#include "product/layouts.h"
 #include "program/program.h"
-#include "program/working_dir.h"
 #include "runtime/line_file.h"
 #include "runtime/numbers.h"
 #include "runtime/record_file.h"
@@ -19,17 +19,21 @@ namespace {
 
 // --- program-wide state -----------------------------------------------------------------
 
-// Layout of the overview file: the header template's first HeaderSize bytes, with the image
-// count byte at CountByteOffset, then the block of image n at HeaderSize + (n - 1) * BlockSize,
-// read from PackBlockOffset of its pack; the stop image's block is LastBlockSize long.
-constexpr std::size_t HeaderSize = 10624;
-constexpr std::size_t BlockSize = 36864;
-constexpr std::size_t LastBlockSize = 36480;
-constexpr std::int64_t PackBlockOffset = 8576;
-constexpr std::int64_t CountByteOffset = 11;
+using layout::DataPrefix;
+using layout::UtilsPrefix;
+
+// Layout of the overview file (product/layouts.h): the header template's first HeaderSize bytes,
+// with the image count byte at CountByteOffset, then the block of image n at HeaderSize + (n -
+// 1) * BlockSize, read from PackBlockOffset of its pack; the stop image's block is LastBlockSize
+// long.
+constexpr std::size_t HeaderSize = layout::OverviewHeaderSize;
+constexpr std::size_t BlockSize = layout::BlockSize;
+constexpr std::size_t LastBlockSize = layout::LastBlockSize;
+constexpr std::int64_t PackBlockOffset = layout::PackBlockOffset;
+constexpr std::int64_t CountByteOffset = layout::OverviewCountOffset;
 
 // The first image number whose block would start beyond the largest signed 32-bit offset.
-constexpr std::uint16_t FirstImageWithoutPlace = 58255;
+constexpr std::uint16_t FirstImageWithoutPlace = layout::FirstImageWithoutPlace;
 
 constexpr char EscKey = 27;
 constexpr char EnterKey = 13;
@@ -67,7 +71,7 @@ constexpr std::uint16_t CloseFiles = 0x000A;
 // Opens the overview file as it is, so that a run ended before Enter leaves an earlier one
 // unchanged; it is emptied only on the Enter path.
 void PrepareRun() {
-  record_bind(OverviewFile, DataPrefix + "OVERVIEW.PCD");
+  record_bind(OverviewFile, DataPrefix + layout::OverviewName);
   record_open_or_create(OverviewFile, {step::PrepareRun, 1});
   // TransferBuffer is every byte 0 as it stands: a static buffer starts as zeros, and nothing
   // touches it before this, so its memory is taken only when the first block is read into it.
@@ -85,7 +89,7 @@ void PrepareRun() {
 // number (a line that is not a number gives 0).
 void ReadSettings() {
   LineFile settings;
-  line_bind(settings, UtilsPrefix + "Tralmok.ini");
+  line_bind(settings, UtilsPrefix + layout::SettingsNameAsRead);
   line_open_read(settings, {step::ReadSettings, 1});
   ImagePath = line_read(settings, kShortTextMax, {step::ReadSettings, 2});
   StartImage = static_cast<std::uint16_t>(
@@ -185,12 +189,12 @@ void CheckRange() {
                                               : "image " + number_to_text(StartImage);
   if (StartImage == 0) {
     run_error(kOutOfRange, {step::CheckRange, 1},
-              range + ": image number 0 has no place in " + DataPrefix + "OVERVIEW.PCD");
+              range + ": image number 0 has no place in " + DataPrefix + layout::OverviewName);
   }
   if (highest >= FirstImageWithoutPlace) {
-    run_error(
-        kOutOfRange, {step::CheckRange, 2},
-        range + ": image numbers from 58255 on have no place in " + DataPrefix + "OVERVIEW.PCD");
+    run_error(kOutOfRange, {step::CheckRange, 2},
+              range + ": image numbers from " + number_to_text(FirstImageWithoutPlace) +
+                  " on have no place in " + DataPrefix + layout::OverviewName);
   }
   if (ImagePath.find('\0') != std::string::npos) {
     run_error(kPathNotFound, {step::CheckRange, 3},
@@ -205,7 +209,7 @@ void EmptyOverviewFile() {
 void CopyHeader() {
   console_goto(1, 17);
   console_write("Copy Header-Structure ...");
-  record_bind(SourceFile, UtilsPrefix + "HDR.DAT");
+  record_bind(SourceFile, UtilsPrefix + layout::OverviewTemplateName);
   record_open(SourceFile, {step::CopyHeader, 1});
   record_read(SourceFile, TransferBuffer, HeaderSize, {step::CopyHeader, 2});
   record_write(OverviewFile, TransferBuffer, HeaderSize, {step::CopyHeader, 3});
@@ -223,13 +227,12 @@ void CopyHeader() {
 // ImagePath + "IMG" + the image number with leading zeros to four digits + ".PCD". A name that
 // a short text cannot hold is refused rather than cut into the name of another file.
 void MakePackName() {
-  std::string digits = number_to_text(CurrentImage);
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-  std::string name = ImagePath + "IMG" + digits + ".PCD";
+  std::string name = ImagePath + layout::pack_name(CurrentImage);
   if (name.size() > kShortTextMax) {
     run_error(kPathNotFound, {step::MakePackName, 1},
-              "the name of image pack " + digits + " would be longer than 255 characters: " +
-                  std::to_string(ImagePath.size()) + " of image path " + ImagePath);
+              "the name of image pack " + layout::pack_digits(CurrentImage) +
+                  " would be longer than " + number_to_text(kShortTextMax) + " characters: " +
+                  number_to_text(ImagePath.size()) + " of image path " + ImagePath);
   }
   PackName = name;
 }

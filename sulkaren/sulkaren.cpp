@@ -7,13 +7,12 @@
 #include <string>
 
 #include "console/console.h"
+#include "product/layouts.h"
 #include "program/program.h"
-#include "program/working_dir.h"
 #include "runtime/dir_search.h"
 #include "runtime/full_path.h"
 #include "runtime/host_errors.h"
 #include "runtime/line_file.h"
-#include "runtime/name_rules.h"
 #include "runtime/numbers.h"
 #include "runtime/record_file.h"
 #include "runtime/run_end.h"
@@ -23,10 +22,10 @@ namespace {
 
 // --- program-wide state -----------------------------------------------------------------
 
-constexpr int FormatTableSize = 116;             // image numbers 1 to 116
-constexpr std::int64_t FormatByteOffset = 3586;  // of the format byte in an image pack
-constexpr int FormatDivisor = 68;                // a format code lies in 0 to 67
-constexpr int AnyAttributes = 63;                // files, hidden and system files, directories
+using layout::DataPrefix;
+using layout::UtilsPrefix;
+
+constexpr int FormatTableSize = layout::MaxImages;  // image numbers 1 to 116
 
 std::uint8_t FormatTable[FormatTableSize + 1];  // entry n: the format code of image number n
 std::uint8_t TotalFiles;
@@ -49,8 +48,8 @@ constexpr std::uint16_t CloseFiles = 0x0005;
 void OpenFiles() {
   console_clear();
   console_write("Open files ....");
-  line_bind(FormatFile, UtilsPrefix + "FORMAT.DAT");
-  line_bind(SettingsFile, UtilsPrefix + "TRALMOK.INI");
+  line_bind(FormatFile, UtilsPrefix + layout::FormatListName);
+  line_bind(SettingsFile, UtilsPrefix + layout::SettingsName);
   line_create(FormatFile, {step::OpenFiles, 1});
   line_create(SettingsFile, {step::OpenFiles, 2});
   console_write("Ok !");
@@ -67,37 +66,37 @@ std::uint8_t ImageNumberOf(const std::string& name) {
 std::uint8_t ReadFormatCode(const std::string& name) {
   record_bind(PackFile, join(DataPrefix, name));
   record_open(PackFile, {step::ReadFormatCode, 1});
-  record_seek(PackFile, FormatByteOffset, {step::ReadFormatCode, 2});
+  record_seek(PackFile, layout::FormatByteOffset, {step::ReadFormatCode, 2});
   unsigned char byte = 0;
   record_read(PackFile, &byte, 1, {step::ReadFormatCode, 3});
   record_close(PackFile, {step::ReadFormatCode, 4});
-  return static_cast<std::uint8_t>(byte % FormatDivisor);
+  return static_cast<std::uint8_t>(byte % layout::FormatDivisor);
 }
 
 // Lists the packs and writes the format list; false when the data directory has none.
 bool ScanImagePacks() {
   DirSearch search;
-  int found = find_first("DATA\\IMG????.PCD", AnyAttributes, search);
+  int found = find_first(layout::PackSearch, layout::AnyAttributes, search);
   // A data directory that cannot be read for want of descriptors or memory is no directory
   // without packs.
   if (found == kTooManyOpenFiles || found == kHeapOverflow) {
     stop_on_host_error(search.host_error, HostOp::search, {step::ScanImagePacks, 8}, "search",
-                       "DATA\\IMG????.PCD");
+                       layout::PackSearch);
   }
   if (found != 0) {
     console_write("No files found !!!");
     console_end_line();
     return false;
   }
-  // The directory part of the pattern's full path, expanded on its own: expanding the whole
-  // pattern would list the data directory once more for a name that no entry has.
-  ImagePath = full_path(directory_part("data\\IMG????.PCD"), {step::ScanImagePacks, 1});
+  // The data directory's full path, expanded on its own: expanding the whole pattern would list
+  // the data directory once more for a name that no entry has.
+  ImagePath = full_path(DataPrefix, {step::ScanImagePacks, 1});
   // The settings file would give the overview builder other lines than the scanner wrote.
   if (!line_can_hold(ImagePath)) {
     run_error(kPathNotFound, {step::ScanImagePacks, 7},
               "the data directory's full path " + ImagePath +
                   " holds a line end or Ctrl+Z, which a line of " + UtilsPrefix +
-                  "TRALMOK.INI cannot hold");
+                  layout::SettingsName + " cannot hold");
   }
 
   int counted = 0;
@@ -114,8 +113,9 @@ bool ScanImagePacks() {
     ++counted;
     if (counted > FormatTableSize) {
       run_error(kOutOfRange, {step::ScanImagePacks, 2},
-                "more than 116 image packs in " + DataPrefix + " (the 117th is " + search.name +
-                    "); the format list holds 116 at most");
+                "more than " + number_to_text(FormatTableSize) + " image packs in " + DataPrefix +
+                    " (the " + number_to_text(FormatTableSize + 1) + "th is " + search.name +
+                    "); the format list holds " + number_to_text(FormatTableSize) + " at most");
     }
   } while (find_next(search) == 0);
 

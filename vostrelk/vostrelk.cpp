@@ -1,29 +1,15 @@
 // vostrelk, the disc-info builder: writes the disc information file data\INFO.PCD from the
 // header template, the header description, the format list and the entry template.
 //
-// Layout of data\INFO.PCD, built by block writes at absolute offsets (n images, k = 1..n):
-//
-//   offsets              bytes    content
-//   0 to 106             107      bytes 0 to 106 of the header template utils\HEADER.ORG
-//   0 to 7               8        header field 1
-//   10 to 21             12       header field 2
-//   54 to 62             9        header field 3
-//   70 to 73             4        header field 4
-//   74 to 81             8        header field 5
-//   95 to 101            7        header field 6
-//   39, then 31          1 each   the image count n
-//   102 to 105 + 6n      4 + 6n   bytes 0 to 3 + 6n of the entry template utils\FILES116.ORG
-//   110 + 6(k - 1)       1 each   the format code of image k
-//
-// So the file is 106 + 6n bytes long, or 107 with byte 106 from the header template when n is 0.
+// Every write goes to an absolute offset of data\INFO.PCD: its byte map is in product/layouts.h.
 #include "vostrelk.h"
 
 #include <cstdint>
 #include <string>
 
 #include "console/console.h"
+#include "product/layouts.h"
 #include "program/program.h"
-#include "program/working_dir.h"
 #include "runtime/clock.h"
 #include "runtime/line_file.h"
 #include "runtime/numbers.h"
@@ -35,21 +21,23 @@ namespace {
 
 // --- program-wide state -----------------------------------------------------------------
 
-constexpr int HeaderTemplateSize = 107;  // bytes 0 to 106 of the header template
-constexpr int FieldCount = 6;
-constexpr int FieldBufferSize = 12;  // the widest header field
-constexpr int FieldWidth[FieldCount + 1] = {0, 8, 12, 9, 4, 8, 7};
-constexpr int FieldOffset[FieldCount + 1] = {0, 0, 10, 54, 70, 74, 95};
-constexpr int RandomDigits = 12;         // laid over line 3 in the automatic mode
+using layout::DataPrefix;
+using layout::UtilsPrefix;
+
+constexpr int HeaderTemplateSize = layout::HeaderTemplateSize;  // bytes 0 to 106 of the template
+constexpr int FieldCount = layout::FieldCount;
+constexpr int FieldBufferSize = layout::WidestField;
 constexpr std::uint32_t DigitRange = 9;  // every draw is one of 0 to 8
-constexpr int MaxImages = 116;
-constexpr int EntryBufferSize = 700;  // the prefix and 116 entries
-constexpr int EntryPrefixSize = 4;
-constexpr int EntrySize = 6;
-constexpr std::int64_t CountOffset = 39;  // the image count, and again at CountCopyOffset
-constexpr std::int64_t CountCopyOffset = 31;
-constexpr std::int64_t EntryBlockOffset = 102;
-constexpr std::int64_t FirstCodeOffset = 110;  // the fifth byte of entry 1
+constexpr int MaxImages = layout::MaxImages;
+constexpr int EntryBufferSize = layout::EntryTemplateSize;  // the prefix and 116 entries
+
+// The width and the offset of header field 1 to 6.
+constexpr int FieldWidth(int field) {
+  return layout::FieldWidth[field - 1];
+}
+constexpr std::int64_t FieldOffset(int field) {
+  return layout::FieldOffset[field - 1];
+}
 
 LineFile HeaderFile;
 LineFile FormatFile;
@@ -73,9 +61,9 @@ constexpr std::uint16_t CloseFiles = 0x0006;
 void OpenFiles() {
   console_clear();
   console_write("Open files ....");
-  line_bind(HeaderFile, UtilsPrefix + "HEADER.DAT");
-  line_bind(FormatFile, UtilsPrefix + "FORMAT.DAT");
-  record_bind(InfoFile, DataPrefix + "INFO.PCD");
+  line_bind(HeaderFile, UtilsPrefix + layout::HeaderDescriptionName);
+  line_bind(FormatFile, UtilsPrefix + layout::FormatListName);
+  record_bind(InfoFile, DataPrefix + layout::InfoName);
   line_open_read(HeaderFile, {step::OpenFiles, 1});
   line_open_read(FormatFile, {step::OpenFiles, 2});
   record_create(InfoFile, {step::OpenFiles, 3});
@@ -89,7 +77,7 @@ void OpenFiles() {
 void CopyHeaderTemplate() {
   RecordFile header_template;
   unsigned char block[HeaderTemplateSize];
-  record_bind(header_template, UtilsPrefix + "HEADER.ORG");
+  record_bind(header_template, UtilsPrefix + layout::HeaderTemplateName);
   record_open(header_template, {step::CopyHeaderTemplate, 1});
   record_seek(header_template, 0, {step::CopyHeaderTemplate, 2});
   record_read(header_template, block, HeaderTemplateSize, {step::CopyHeaderTemplate, 3});
@@ -101,7 +89,7 @@ void CopyHeaderTemplate() {
 // Twelve draws of 0 to 8 laid over LineText as far as it reaches; a leading 0 becomes 1.
 void MakeRandomDigits() {
   random_seed_from_clock();
-  for (int i = 0; i < RandomDigits; ++i) {
+  for (int i = 0; i < layout::RandomDigits; ++i) {
     char digit = static_cast<char>('0' + random_below(DigitRange));
     if (static_cast<std::size_t>(i) < LineText.size()) LineText[i] = digit;
   }
@@ -143,32 +131,32 @@ void CreateHeader() {
   if (LineText != "AUTO") {
     for (int field = 1; field <= FieldCount; ++field) {
       ReadHeaderLine();
-      FieldText[field] = part_copy(LineText, 1, FieldWidth[field]);
+      FieldText[field] = part_copy(LineText, 1, FieldWidth(field));
     }
   } else {
     ReadHeaderLine();
-    FieldText[1] = part_copy(LineText, 1, FieldWidth[1]);
+    FieldText[1] = part_copy(LineText, 1, FieldWidth(1));
     ReadHeaderLine();
     MakeRandomDigits();
-    FieldText[2] = part_copy(LineText, 1, FieldWidth[2]);
+    FieldText[2] = part_copy(LineText, 1, FieldWidth(2));
     ReadHeaderLine();
-    FieldText[3] = part_copy(LineText, 1, FieldWidth[3]);
+    FieldText[3] = part_copy(LineText, 1, FieldWidth(3));
     ReadHeaderLine();
-    FieldText[4] = part_copy(LineText, 1, FieldWidth[4]);
+    FieldText[4] = part_copy(LineText, 1, FieldWidth(4));
     ReadHeaderLine();  // its text gives way to the date
     MakeDateText();
-    FieldText[5] = part_copy(LineText, 1, FieldWidth[5]);
+    FieldText[5] = part_copy(LineText, 1, FieldWidth(5));
     MakeDateCode();
-    FieldText[6] = part_copy(LineText, 1, FieldWidth[6]);
+    FieldText[6] = part_copy(LineText, 1, FieldWidth(6));
   }
   console_end_line();
 
-  record_seek(InfoFile, FieldOffset[1], {step::CreateHeader, 3});
+  record_seek(InfoFile, FieldOffset(1), {step::CreateHeader, 3});
   for (int field = 1; field <= FieldCount; ++field) {
-    FillFieldBuffer(FieldText[field], FieldWidth[field]);
+    FillFieldBuffer(FieldText[field], FieldWidth(field));
     console_write_line(FieldText[field]);
-    record_write(InfoFile, FieldBuffer, FieldWidth[field], {step::CreateHeader, 4});
-    if (field < FieldCount) record_seek(InfoFile, FieldOffset[field + 1], {step::CreateHeader, 5});
+    record_write(InfoFile, FieldBuffer, FieldWidth(field), {step::CreateHeader, 4});
+    if (field < FieldCount) record_seek(InfoFile, FieldOffset(field + 1), {step::CreateHeader, 5});
   }
   console_write_line("Ok !");
   console_end_line();
@@ -178,12 +166,12 @@ void CreateHeader() {
 void CopyEntryTemplate(std::uint8_t n) {
   RecordFile entry_template;
   unsigned char block[EntryBufferSize];
-  std::size_t size = EntryPrefixSize + EntrySize * static_cast<std::size_t>(n);
-  record_bind(entry_template, UtilsPrefix + "FILES116.ORG");
+  std::size_t size = layout::EntryPrefixSize + layout::EntrySize * static_cast<std::size_t>(n);
+  record_bind(entry_template, UtilsPrefix + layout::EntryTemplateName);
   record_open(entry_template, {step::CopyEntryTemplate, 1});
   record_read(entry_template, block, size, {step::CopyEntryTemplate, 2});
   record_close(entry_template, {step::CopyEntryTemplate, 3});
-  record_seek(InfoFile, EntryBlockOffset, {step::CopyEntryTemplate, 4});
+  record_seek(InfoFile, layout::EntryBlockOffset, {step::CopyEntryTemplate, 4});
   record_write(InfoFile, block, size, {step::CopyEntryTemplate, 5});
 }
 
@@ -195,13 +183,14 @@ void CreateFormatList() {
   // the format list reaches the file.
   if (n > MaxImages) {
     run_error(kOutOfRange, {step::CreateFormatList, 2},
-              "line 1 of " + UtilsPrefix + "FORMAT.DAT gives " + number_to_text(n) + " images; " +
-                  DataPrefix + "INFO.PCD holds 116 at most");
+              "line 1 of " + UtilsPrefix + layout::FormatListName + " gives " + number_to_text(n) +
+                  " images; " + DataPrefix + layout::InfoName + " holds " +
+                  number_to_text(MaxImages) + " at most");
   }
   FieldBuffer[0] = n;
-  record_seek(InfoFile, CountOffset, {step::CreateFormatList, 3});
+  record_seek(InfoFile, layout::CountOffset, {step::CreateFormatList, 3});
   record_write(InfoFile, FieldBuffer, 1, {step::CreateFormatList, 4});
-  record_seek(InfoFile, CountCopyOffset, {step::CreateFormatList, 5});
+  record_seek(InfoFile, layout::CountCopyOffset, {step::CreateFormatList, 5});
   record_write(InfoFile, FieldBuffer, 1, {step::CreateFormatList, 6});
   CopyEntryTemplate(n);
 
@@ -210,7 +199,8 @@ void CreateFormatList() {
   for (int k = 1; k <= n; ++k) {
     LineText = line_read(FormatFile, kShortTextMax, {step::CreateFormatList, 7});
     FieldBuffer[0] = static_cast<std::uint8_t>(number_or_zero(LineText));
-    record_seek(InfoFile, FirstCodeOffset + EntrySize * (k - 1), {step::CreateFormatList, 8});
+    record_seek(InfoFile, layout::FirstCodeOffset + layout::EntrySize * (k - 1),
+                {step::CreateFormatList, 8});
     record_write(InfoFile, FieldBuffer, 1, {step::CreateFormatList, 9});
     console_write_number(k);
     console_write(",");

@@ -13,19 +13,20 @@
 
 #include "support/error_stop.h"
 #include "support/files.h"
+#include "support/layouts.h"
 #include "support/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kFormatByteOffset = 3586;
 constexpr std::size_t kScreenWidth = 80;
 
 // An image pack of `size` bytes whose format byte is `byte`; the bytes around it differ from it.
 std::string pack_bytes(unsigned char byte, std::size_t size = 4000) {
   std::string bytes = pattern_bytes(size, 3);
-  if (size > kFormatByteOffset) bytes[kFormatByteOffset] = static_cast<char>(byte);
+  if (size > expected::kFormatByteOffset)
+    bytes[expected::kFormatByteOffset] = static_cast<char>(byte);
   return bytes;
 }
 
@@ -176,7 +177,7 @@ TEST_F(SulkarenRun, FormatCodeIsTheByteAtOffset3586Modulo68) {
   const int bytes[] = {0, 67, 68, 76, 136, 255};
   for (int n = 1; n <= 6; ++n) add_pack(pack_name(n), bytes[n - 1]);
   // A pack of 3587 bytes: its last byte is the format byte.
-  write_file(work / "data/IMG0007.PCD", std::string(kFormatByteOffset, 'x') + '\xC8');
+  write_file(work / "data/IMG0007.PCD", std::string(expected::kFormatByteOffset, 'x') + '\xC8');
   codes["IMG0007.PCD"] = 200 % 68;
   RunResult result = run();
   EXPECT_EQ(result.exit_code, 0);
@@ -229,7 +230,7 @@ TEST_F(SulkarenRun, UnreadablePackStopsTheRunWithBothFilesEmpty) {
        }},
       {"subdirectory", 5, [](const fs::path& pack) { fs::create_directories(pack); }},
       {"pack of 3586 bytes", 100,
-       [](const fs::path& pack) { write_file(pack, pack_bytes(8, kFormatByteOffset)); }},
+       [](const fs::path& pack) { write_file(pack, pack_bytes(8, expected::kFormatByteOffset)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -18,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kPackSize = expected::kPackSize;
-constexpr std::size_t kFormatByteOffset = 3586;
 
 struct Pack {
   const char* name;
@@ -36,7 +35,7 @@ class SulkarenTerminal : public ::testing::Test {
     fs::create_directories(dir / "utils");
     for (const Pack& pack : kPacks) {
       std::string bytes = pattern_bytes(kPackSize, 5);
-      bytes[kFormatByteOffset] = static_cast<char>(pack.format_byte);
+      bytes[expected::kFormatByteOffset] = static_cast<char>(pack.format_byte);
       write_file(dir / "data" / pack.name, bytes);
     }
   }
@@ -151,7 +150,7 @@ TEST_F(SulkarenTerminal, HighBytesShowAsOneCharacterEverywhere) {
   fs::create_directories(work / "utils");
   fs::create_directories(work / "data");
   std::string pack = pattern_bytes(kPackSize, 5);
-  pack[kFormatByteOffset] = 30;
+  pack[expected::kFormatByteOffset] = 30;
   write_file(work / "data" /
                  "IMG\xe9\xff"
                  "1.PCD",
