@@ -77,9 +77,9 @@ std::uint8_t ReadFormatCode(const std::string& name) {
 bool ScanImagePacks() {
   DirSearch search;
   int found = find_first(layout::PackSearch, layout::AnyAttributes, search);
-  // A data directory that cannot be read for want of descriptors or memory is no directory
-  // without packs.
-  if (found == kTooManyOpenFiles || found == kHeapOverflow) {
+  // A data directory that could not be listed or read to its end (for want of descriptors or
+  // memory, a refusal, a failing disc) is no directory without packs.
+  if (search.host_error != 0) {
     stop_on_host_error(search.host_error, HostOp::search, {step::ScanImagePacks, 8}, "search",
                        layout::PackSearch);
   }

@@ -9,7 +9,9 @@
 
 // Reads the directory dir (a prefix ending in '/', or empty for the working directory) to its
 // end, giving each entry to visit; with keep_listing, the listing of it is kept for the look-ups
-// that follow (runtime/dir_listing.h). 0 when it was read, else the host's errno of the open.
-// A noted signal ends the reading, and the run once the directory is closed.
+// that follow (runtime/dir_listing.h). 0 when it was read to its end, else the host's errno of
+// the open or of the reading that failed: what was visited until then is not the whole
+// directory, and no listing is kept from it. A noted signal ends the reading, and the run once
+// the directory is closed.
 int read_directory(const std::string& dir, bool keep_listing,
                    const std::function<void(const dirent& entry)>& visit);

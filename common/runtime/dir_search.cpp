@@ -51,7 +51,9 @@ int find_first(std::string_view pattern, int attributes, DirSearch& search) {
   int failed = read_directory(search.dir_path, true, [&](const dirent& e) {
     if (entry_wanted(search, e)) search.found.push_back(upper_case(e.d_name));
   });
+  if (failed == ENOENT || failed == ENOTDIR) return dos_error_of(failed, HostOp::search);  // gone
   if (failed != 0) {
+    find_close(search);  // what was found is not all there is
     search.host_error = failed;
     return dos_error_of(failed, HostOp::search);
   }

@@ -16,14 +16,15 @@ struct DirSearch {
   std::string pattern;   // the 8.3 pattern, upper case
   int attributes = 0;
   std::string name;    // the entry found, in upper case
-  int host_error = 0;  // the host's errno when the directory could not be searched
+  int host_error = 0;  // the host's errno when the directory could not be listed or read
 };
 
 constexpr int kAttrDirectory = 0x10;
 
 // Starts a search for a pattern such as "DATA\IMG????.PCD": 0 with search.name set when an entry
-// was found, else a DOS error number (3 no such directory, 18 no entry; 4 or 203 when the
-// directory could not be read for want of descriptors or memory, which is no "nothing found").
+// was found, else a DOS error number (3 no such directory, 18 no entry). A directory that could
+// not be listed or read to its end is no "nothing found": host_error is then set, and the number
+// is the host's (4 or 203 for want of descriptors or memory, 5 for a refusal or a failed read).
 int find_first(std::string_view pattern, int attributes, DirSearch& search);
 
 // The next entry of the search: 0 when found, else 18 (the search is then closed).

@@ -83,7 +83,7 @@ HostPath found_or_fail(const std::string& name, const char* what, Place place, b
   HostPath host = find_host_path(name, plain_missing);
   if (host.error != 0) {
     stop_on_host_error(host.error, HostOp::open, place, what, name,
-                       "a directory on the way could not be read: ");
+                       "the folder " + host.unread + " could not be read to look for it: ");
   }
   if (host.parent_missing) {
     fail(kPathNotFound, what, name, "its directory does not exist", place);

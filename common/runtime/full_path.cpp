@@ -38,10 +38,10 @@ std::string full_path(std::string_view name, Place place) {
   }
   HostPath host = find_host_path(name);
   if (host.error != 0) {
-    run_error(
-        dos_error_of(host.error, HostOp::open), place,
-        failure_reason("expand", std::string(name),
-                       "a directory on the way could not be read: " + host_reason(host.error)));
+    run_error(dos_error_of(host.error, HostOp::open), place,
+              failure_reason("expand", std::string(name),
+                             "the folder " + host.unread +
+                                 " could not be read to look for it: " + host_reason(host.error)));
   }
   std::string path = host.path;
   std::vector<std::string> parts = name_components(path);

@@ -22,14 +22,10 @@ bool is_directory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool for_want_of_resources(int host_errno) {
-  return host_errno == EMFILE || host_errno == ENFILE || host_errno == ENOMEM;
-}
-
 // Reads the directory (a prefix ending in '/', or empty) for the entry that matches component:
-// the case-insensitive match that sorts first, empty when there is none or the directory cannot
-// be read (error is then set when that is for want of resources). With keep_listing, the
-// listing is kept.
+// the case-insensitive match that sorts first, empty when there is none. A directory that could
+// not be listed or read to its end sets error, unless it is gone (then nothing matches): a name
+// that it may hold is not known to be missing. With keep_listing, the listing is kept.
 std::string read_for_match(const std::string& dir, const std::string& component, int& error,
                            bool keep_listing) {
   std::string best;
@@ -38,7 +34,7 @@ std::string read_for_match(const std::string& dir, const std::string& component,
     if (same_ignoring_case(entry, component) && (best.empty() || entry < best)) best = entry;
   });
   if (failed == 0) return best;
-  if (for_want_of_resources(failed)) error = failed;
+  if (failed != ENOENT && failed != ENOTDIR) error = failed;
   return {};
 }
 
@@ -117,6 +113,7 @@ HostPath find_host_path(std::string_view name, bool plain_missing) {
                            ? find_component(path, parts[i], found.error, last && last_missing,
                                             dirs_as_written && i == first ? &dirs_stat : nullptr)
                            : std::string();
+    if (looking && found.error != 0) found.unread = path.empty() ? "./" : path;
     if (real.empty()) {
       if (!last) found.parent_missing = true;
       real = parts[i];

@@ -10,8 +10,9 @@ struct HostPath {
   std::string path;             // '/'-separated, each component found on disc spelled as found
   bool exists = false;          // the last component was found
   bool parent_missing = false;  // a directory on the way was not found
-  int error = 0;  // the host's errno when a directory on the way could not be read for want of
-                  // descriptors or memory (nothing was looked up from there on)
+  int error = 0;       // the host's errno when a directory on the way could not be listed or
+                       // read to its end (nothing was looked up from there on)
+  std::string unread;  // that directory, '/'-separated and ending in '/'
 };
 
 // Finds a name one component at a time: an exact match wins, else the case-insensitive match

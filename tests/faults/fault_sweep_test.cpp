@@ -170,11 +170,9 @@ void expect_scan_as_listed(const Program& p, const RunResult& run, const Tree& s
   expect_same_tree(after, want);
 }
 
-// How a failed operation shows: the error stop's number, kGoesOn when the program tries again or
-// takes what it got and ends as the good run, kNoEntry when a directory read fails: the name
-// lookup or the search sees no entry from there on.
+// How a failed operation shows: the error stop's number, or kGoesOn when the program tries again
+// or takes what it got and ends as the good run.
 constexpr int kGoesOn = 0;
-constexpr int kNoEntry = -1;
 
 struct FaultMode {
   const char* op;
@@ -199,12 +197,14 @@ const FaultMode kFaultModes[] = {
     {"write", "EINTR", kGoesOn},
     {"close", "EIO", 101},
     {"close", "EINTR", kGoesOn},
-    {"opendir", "EIO", kNoEntry},
-    {"readdir", "EIO", kNoEntry},
-    {"closedir", "EIO", kGoesOn},
-    // A directory that cannot be read for want of descriptors or memory is no empty directory.
+    // A directory that could not be listed or read to its end is no directory without the
+    // entry: the search and the name look-up stop with the host's reason.
+    {"opendir", "EIO", 5},
+    {"opendir", "EACCES", 5},
     {"opendir", "EMFILE", 4},
     {"opendir", "ENOMEM", 203},
+    {"readdir", "EIO", 5},
+    {"closedir", "EIO", kGoesOn},
 };
 
 bool applies(const FaultMode& mode, const FileOp& op) {
@@ -215,9 +215,16 @@ bool applies(const FaultMode& mode, const FileOp& op) {
 
 class FaultSweep : public ::testing::Test {
  protected:
+  // Writes the working directory, and waits until a listing of its folders can be kept, so that
+  // every run lists a folder as often as the good run did.
+  void lay_out(const Tree& tree) {
+    write_tree(bench.path(), tree);
+    wait_until_changes_show(bench.path());
+  }
+
   // The good run of a program in its working directory, held to what every run must show.
   void good_run(Program& p) {
-    write_tree(bench.path(), p.start);
+    lay_out(p.start);
     p.good = run_under_faults(p.binary, bench.path(), {.input = p.input});
     ASSERT_EQ(p.good.result.exit_code, 0) << p.good.result.err;
     ASSERT_EQ(p.good.result.err, "");
@@ -235,7 +242,7 @@ class FaultSweep : public ::testing::Test {
       for (const FaultMode& mode : kFaultModes) {
         if (!applies(mode, op)) continue;
         SCOPED_TRACE(describe(op) + " fails: " + mode.mode);
-        write_tree(bench.path(), p.start);
+        lay_out(p.start);
         FaultRun run =
             run_under_faults(p.binary, bench.path(), {.input = p.input}, {op.number, mode.mode});
         Tree after = read_tree(bench.path());
@@ -273,19 +280,11 @@ class FaultSweep : public ::testing::Test {
       expect_error_stop(run, outcome, basename_of(op.path));
       expect_same_tree(after, at_fault);
       expect_console_so_far(run.out, p.good.result.out);
-    } else if (outcome == kGoesOn) {
+    } else {
       EXPECT_EQ(run.exit_code, 0) << run.err;
       EXPECT_EQ(run.err, "");
       EXPECT_EQ(run.out, p.good.result.out);
       expect_same_tree(after, p.good_after);
-    } else if (run.exit_code != 0) {
-      // A name the lookup could not see is a file or a path not found.
-      EXPECT_TRUE(run.exit_code == 2 || run.exit_code == 3) << run.exit_code;
-      expect_error_stop(run, run.exit_code, basename_of(op.path));
-      expect_same_tree(after, at_fault);
-      expect_console_so_far(run.out, p.good.result.out);
-    } else {
-      p.normal_end(p, run, p.start, after);
     }
   }
 
@@ -308,7 +307,7 @@ class FaultSweep : public ::testing::Test {
     std::map<std::string, int> outcomes;
     for (long long limit : limits) {
       SCOPED_TRACE("file-size limit " + std::to_string(limit));
-      write_tree(bench.path(), p.start);
+      lay_out(p.start);
       RunResult run =
           run_program_in(p.binary, bench.path(), {.input = p.input, .file_size_limit = limit});
       Tree after = read_tree(bench.path());
@@ -355,7 +354,7 @@ class FaultSweep : public ::testing::Test {
         start.erase(v.target);
         start[v.target + "/"] = "";
       }
-      write_tree(bench.path(), start);
+      lay_out(start);
       if (v.change == Change::read_only) chmod((bench / v.target).c_str(), 0444);
       RunResult run = run_program_in(p.binary, bench.path(), {.input = p.input});
       Tree after = read_tree(bench.path());
@@ -506,6 +505,22 @@ TEST_F(FaultSweep, PindravoEveryOperation) {
   EXPECT_EQ(
       writes_to(p.good, "data/OVERVIEW.PCD"),
       (std::vector<Write>{{0, 10624}, {11, 1}, {10624, 36864}, {47488, 36864}, {84352, 36480}}));
+  sweep_every_operation(p);
+}
+
+// Packs named in lower case: the look-up of the first lists data/, and every failure of that
+// listing stops the run, never "the file does not exist" for a pack that is there.
+TEST_F(FaultSweep, PindravoLowerCasePacksEveryOperation) {
+  Program p = pindravo();
+  for (unsigned n = 1; n <= 3; ++n) {
+    auto pack = p.start.extract("data/" + sample::pack_name(n));
+    pack.key() = "data/" + lower(sample::pack_name(n));
+    p.start.insert(std::move(pack));
+  }
+  good_run(p);
+  EXPECT_TRUE(p.good_after.at("data/OVERVIEW.PCD") == expected::sample_overview(3));
+  EXPECT_TRUE(std::any_of(p.good.ops.begin(), p.good.ops.end(),
+                          [](const FileOp& op) { return op.op == "readdir"; }));
   sweep_every_operation(p);
 }
 
