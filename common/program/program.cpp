@@ -9,6 +9,7 @@
 #include "console/finish.h"
 #include "program/out_of_memory.h"
 #include "program/standard_descriptors.h"
+#include "runtime/open_files.h"
 #include "runtime/run_end.h"
 #include "runtime/signals.h"
 #include "runtime/waiting.h"
@@ -26,10 +27,12 @@ int ended(int exit_code) {
   return exit_code;
 }
 
-// Shows the run-time error stop and ends with its number.
+// Shows the run-time error stop and ends with its number. The files that the stop leaves open
+// are given up first, so that no other run waits on them while the box waits for the operator.
 int error_stop(int number, Place place, const std::string& reason) {
   std::string line1 = run_error_line(number, place);
   std::string line2 = visible_text(reason);
+  give_up_open_files();
   try {
     console_finish_error(line1, line2);
   } catch (const WindowClosed&) {
@@ -51,10 +54,12 @@ int run_program(void (*steps)()) {
   prepare_for_out_of_memory();
   install_signal_handlers();
   try {
+    forget_open_files();
     try {
       steps();
     } catch (const NormalEnd&) {
     }
+    give_up_open_files();  // the overview file of a run ended with Esc, before the inactive mark
     console_finish_inactive();
     return ended(0);
   } catch (const RunErrorStop& stop) {
@@ -64,6 +69,7 @@ int run_program(void (*steps)()) {
     return error_stop(kHeapOverflow, kOutOfMemory,
                       "out of memory: the host gave the program no more than it had");
   } catch (const WindowClosed& closed) {
+    give_up_open_files();
     try {
       if (closed.interrupted) {
         console_finish_inactive();

@@ -13,6 +13,7 @@
 #include "runtime/host_errors.h"
 #include "runtime/host_path.h"
 #include "runtime/name_rules.h"
+#include "runtime/open_files.h"
 #include "runtime/signals.h"
 
 namespace {
@@ -36,6 +37,12 @@ int open_host(const std::string& path, int flags, mode_t mode = 0) {
     int fd = open(path.c_str(), flags, mode);
     if (fd >= 0 || errno != EINTR) return fd;
   }
+}
+
+// Closes a descriptor that the run has opened, on the way to an error stop.
+void discard(int fd) {
+  note_closed_file(fd);
+  close(fd);
 }
 
 [[noreturn]] void fail(int number, const char* what, const std::string& name,
@@ -113,6 +120,7 @@ int open_existing(const std::string& name, Access access, Place place, bool* reg
   }
   if (fd < 0) stop_on_host_error(errno, HostOp::open, place, what, name);
   check_opened(fd, access, what, name, place, regular);
+  note_open_file(fd);
   return fd;
 }
 
@@ -136,6 +144,7 @@ int open_or_create(const std::string& name, Access access, Place place, bool* cr
   }
   if (fd < 0) stop_on_host_error(errno, HostOp::create, place, what, name);
   check_opened(fd, Access::write, what, name, place);
+  note_open_file(fd);
   return fd;
 }
 
@@ -159,7 +168,7 @@ int create_anew(const std::string& name, Access access, Place place) {
   bool created = false;
   int fd = open_or_create(name, access, place, &created);
   if (int e = empty_for_writing(fd, created); e != 0) {
-    close(fd);
+    discard(fd);
     stop_on_host_error(e, HostOp::create, place, "create", name);
   }
   return fd;
@@ -183,6 +192,7 @@ void write_whole(int fd, const char* data, std::size_t count, const std::string&
 }
 
 void close_file(int fd, const std::string& name, Place place) {
+  note_closed_file(fd);
   if (close(fd) == 0) return;
   if (errno == EINTR) {
     end_run_on_noted_signal();

@@ -9,9 +9,10 @@
 enum class Access { read, write, read_write };
 
 // Opens an existing file; a missing file is error 2, a missing directory 3 (and so is a name that
-// holds a NUL), a directory or (for writing) a file without write bits 5. Returns the descriptor.
-// regular, when given, tells whether the file is known to be a regular file, whose reads never
-// wait (it is looked at when opened for reading).
+// holds a NUL), a directory or (for writing) a file without write bits 5. Returns the descriptor,
+// which the run notes as open (open_files.h) until close_file. regular, when given, tells whether
+// the file is known to be a regular file, whose reads never wait (it is looked at when opened for
+// reading).
 int open_existing(const std::string& name, Access access, Place place, bool* regular = nullptr);
 
 // Creates a file anew: the existing case-insensitive match is emptied (once no other run holds
@@ -41,5 +42,6 @@ void hold_for_writing(int fd);
 // number), said of the file name.
 void write_whole(int fd, const char* data, std::size_t count, const std::string& name, Place place);
 
-// Closes the descriptor; a close that a signal interrupted has released it all the same (Linux).
+// Closes the descriptor, no longer open for the run; a close that a signal interrupted has
+// released it all the same (Linux).
 void close_file(int fd, const std::string& name, Place place);

@@ -1,6 +1,7 @@
 // The programs on a terminal when the run is disturbed: signals at the overview builder's
-// settings screen and while a file operation waits, a resize while it waits, a window far
-// smaller than the screen, and a TERM that names no usable terminal.
+// settings screen and while a file operation waits, a resize while it waits, a run at its error
+// box beside another, a window far smaller than the screen, and a TERM that names no usable
+// terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -141,6 +142,30 @@ TEST_F(TerminalFaults, AFileOperationWaitingOnTheTerminal) {
     }
     EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
   }
+}
+
+// A run stopped at its error box (an image pack missing from the range typed, 1 to 5) holds
+// nothing while the box waits for the operator: a second run in the same working directory
+// writes the overview file meanwhile and ends normally.
+TEST_F(TerminalFaults, ARunAtItsErrorBoxHoldsNothing) {
+  TmuxSession tmux(80, 25);
+  tmux.start(PINDRAVO, {.cwd = dir.path()});
+  ASSERT_TRUE(tmux.wait_for_text("<ENTER> - Start"));
+  tmux.send_keys({"2"});
+  tmux.type("5");
+  tmux.send_keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("Stop-File  : 5"));
+  tmux.send_keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("[ OK ]"));
+  RunResult second = run_program_in(PINDRAVO, dir.path(), {.input = "\r", .timeout_seconds = 10});
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(second.err, "");
+  EXPECT_TRUE(overview() == expected::sample_overview(3));
+  EXPECT_NE(tmux.screen().find("[ OK ]"), std::string::npos) << "the box has gone meanwhile";
+  tmux.send_keys({"Enter"});
+  int code = -1;
+  ASSERT_TRUE(tmux.wait_for_exit(code));
+  EXPECT_EQ(code, 2);
 }
 
 // The disc-info builder spins on a header description that never ends a line (a link to
