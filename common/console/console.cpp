@@ -68,12 +68,24 @@ class ReadingKeys {
   bool was_reading_;
 };
 
+void show_wait_on_terminal(const std::string& text) {
+  terminal_note(screen, text);
+}
+
+void clear_wait_on_terminal() {
+  terminal_note(screen, "");
+}
+
 // On a terminal, the file operations' reads watch its keys too: what is typed meanwhile goes
-// into the queue, and a Ctrl+C ends the run as at a console operation.
+// into the queue, and a Ctrl+C ends the run as at a console operation. A wait for another run
+// shows its note on the terminal's status line (on the stream, the run time writes it to the
+// error output).
 void set_mode(Mode to) {
   mode = to;
-  watch_keys_while_reading(mode == Mode::terminal ? KeyWatch{STDIN_FILENO, poll_terminal}
-                                                  : KeyWatch{});
+  bool terminal = mode == Mode::terminal;
+  watch_keys_while_reading(terminal ? KeyWatch{STDIN_FILENO, poll_terminal} : KeyWatch{});
+  show_waits_with(terminal ? WaitNotice{show_wait_on_terminal, clear_wait_on_terminal}
+                           : WaitNotice{});
 }
 
 void open_window() {

@@ -40,6 +40,7 @@
 #include "console/characters.h"
 #include "console/private/backend.h"
 #include "console/terminal_keys.h"
+#include "runtime/run_end.h"
 #include "runtime/signals.h"
 #include "runtime/waiting.h"
 
@@ -106,6 +107,7 @@ struct Terminal {
   int drawn_x = 0;  // the cursor at the last drawing
   int drawn_y = 0;
   bool inactive = false;
+  std::string note;   // the status line's note while the run waits, as cells; empty: none
   std::string title;  // the window's title as cells
   bool boxed = false;
   std::string box_line1;
@@ -242,6 +244,11 @@ int view_rows() {
   return std::max(std::min(LINES, kScreenHeight), 0);
 }
 
+// The status line shows the inactive mark, or the note of a wait.
+bool status_shown() {
+  return term.inactive || !term.note.empty();
+}
+
 int view_cols() {
   return std::max(std::min(COLS, kScreenWidth), 0);
 }
@@ -271,7 +278,7 @@ void stage_view() {
     term.drawn_left = term.left;
   }
   int rows = view_rows();
-  if (term.inactive && status_row() < rows) --rows;  // the status line covers the last row
+  if (status_shown() && status_row() < rows) --rows;  // the status line covers the last row
   if (rows > 0 && view_cols() > 0) {
     pnoutrefresh(term.pad, term.top, term.left, 0, 0, rows - 1, view_cols() - 1);
   }
@@ -361,6 +368,16 @@ std::string status_text(const std::string& title, int columns) {
   return text.substr(0, room - cut - tail) + kCut + text.substr(text.size() - tail);
 }
 
+// A note for a terminal of columns: whole when it fits, otherwise cut in the middle.
+std::string note_text(const std::string& note, int columns) {
+  const std::size_t cut = std::strlen(kCut);
+  if (columns <= 0 || note.size() <= static_cast<std::size_t>(columns)) return note;
+  const std::size_t room = static_cast<std::size_t>(columns);
+  if (room <= cut) return note.substr(0, room);
+  std::size_t head = (room - cut) / 2;
+  return note.substr(0, head) + kCut + note.substr(note.size() - (room - cut - head));
+}
+
 // The text cut into lines of at most width cells, at blanks where it can be.
 std::vector<std::string> wrap(const std::string& text, std::size_t width) {
   std::vector<std::string> lines;
@@ -433,9 +450,10 @@ void redraw(const Screen& screen) {
   render(screen);
   show_cursor(term.cursor_wanted && !term.inactive && !term.boxed);
   werase(stdscr);
-  if (term.inactive && LINES > 0) {
+  if (status_shown() && LINES > 0) {
     mvwhline(stdscr, status_row(), 0, ' ' | A_REVERSE, COLS);
-    put_text(stdscr, status_row(), 0, status_text(term.title, COLS), A_REVERSE);
+    put_text(stdscr, status_row(), 0,
+             term.inactive ? status_text(term.title, COLS) : note_text(term.note, COLS), A_REVERSE);
   }
   wnoutrefresh(stdscr);
   touchwin(term.pad);
@@ -723,6 +741,13 @@ void terminal_beep() {
   if (!term.open) return;
   CursesLocale in_locale;
   beep();
+}
+
+void terminal_note(Screen& screen, const std::string& text) {
+  if (!term.open) return;
+  CursesLocale in_locale;
+  term.note = text_to_cells(visible_text(text), term.utf8);
+  redraw(screen);
 }
 
 void terminal_wait_inactive(Screen& screen) {

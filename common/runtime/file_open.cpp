@@ -3,39 +3,58 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "runtime/host_errors.h"
 #include "runtime/host_path.h"
 #include "runtime/name_rules.h"
 #include "runtime/open_files.h"
 #include "runtime/signals.h"
+#include "runtime/waiting.h"
 
 namespace {
 
+// An open for reading alone or for writing alone does not wait for a FIFO's other end
+// (O_NONBLOCK), so that the wait is the run time's own, shown and ended by Ctrl+C (for reading or
+// writing both, Linux never waits). A regular file's reads and writes are the same either way.
 int open_flags(Access access) {
   switch (access) {
     case Access::read:
-      return O_RDONLY | O_CLOEXEC;
+      return O_RDONLY | O_CLOEXEC | O_NONBLOCK;
     case Access::write:
-      return O_WRONLY | O_CLOEXEC;
+      return O_WRONLY | O_CLOEXEC | O_NONBLOCK;
     case Access::read_write:
       break;
   }
   return O_RDWR | O_CLOEXEC;
 }
 
-// open(), tried again when a signal interrupts it: opening a FIFO waits for its other end.
-int open_host(const std::string& path, int flags, mode_t mode = 0) {
+bool is_fifo(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// open(), tried again when a signal interrupts it. A FIFO opened for writing alone that nothing
+// reads yet is opened again at every look of a wait, until something does.
+int open_host(const std::string& path, int flags, const std::string& name, mode_t mode = 0) {
+  std::optional<WaitNote> note;
   while (true) {
     end_run_on_noted_signal();
     int fd = open(path.c_str(), flags, mode);
-    if (fd >= 0 || errno != EINTR) return fd;
+    if (fd >= 0) return fd;
+    if (errno == EINTR) continue;
+    if (errno != ENXIO || (flags & O_ACCMODE) != O_WRONLY || !is_fifo(path)) return fd;
+    if (!note) {
+      note.emplace(name + " is a FIFO without a reader yet: waiting (Ctrl+C ends this run)");
+    }
+    pause_while_waiting(-1, kWaitLookMs);
   }
 }
 
@@ -112,11 +131,11 @@ int open_existing(const std::string& name, Access access, Place place, bool* reg
   if (regular != nullptr) *regular = false;
   const char* what = access == Access::read ? "open for reading" : "open";
   refuse_nul(name, what, place);
-  int fd = open_host(host_separators(name), open_flags(access));
+  int fd = open_host(host_separators(name), open_flags(access), name);
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     HostPath host = found_or_fail(name, what, place, true);
     if (!host.exists) fail(kFileNotFound, what, name, "the file does not exist", place);
-    fd = open_host(host.path, open_flags(access));
+    fd = open_host(host.path, open_flags(access), name);
   }
   if (fd < 0) stop_on_host_error(errno, HostOp::open, place, what, name);
   check_opened(fd, access, what, name, place, regular);
@@ -128,7 +147,7 @@ int open_or_create(const std::string& name, Access access, Place place, bool* cr
   const char* what = "create";
   if (created != nullptr) *created = false;
   refuse_nul(name, what, place);
-  int fd = open_host(host_separators(name), open_flags(access));
+  int fd = open_host(host_separators(name), open_flags(access), name);
   // Another run may make the name between the look-up and the making, which O_EXCL then refuses:
   // the name is looked up again and that file opened. A name that keeps coming and going is
   // given up after a few looks.
@@ -139,7 +158,7 @@ int open_or_create(const std::string& name, Access access, Place place, bool* cr
     // that the look before found.
     HostPath host = found_or_fail(name, what, place, looks == 0);
     int flags = open_flags(access) | (host.exists ? 0 : O_CREAT | O_EXCL);
-    fd = open_host(host.path, flags, 0666);
+    fd = open_host(host.path, flags, name, 0666);
     if (fd >= 0 && created != nullptr) *created = !host.exists;
   }
   if (fd < 0) stop_on_host_error(errno, HostOp::create, place, what, name);
@@ -148,12 +167,28 @@ int open_or_create(const std::string& name, Access access, Place place, bool* cr
   return fd;
 }
 
-void hold_for_writing(int fd) {
-  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) end_run_on_noted_signal();
+namespace {
+
+// Takes the hold if no other run has it: true when held now, or when the file system keeps no
+// locks (which leaves two runs at once to the operator).
+bool try_to_hold(int fd) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return errno != EWOULDBLOCK;
+  }
+  return true;
 }
 
-int empty_for_writing(int fd, bool created) {
-  hold_for_writing(fd);
+}  // namespace
+
+void hold_for_writing(int fd, const std::string& name) {
+  if (try_to_hold(fd)) return;
+  // A hold that ends wakes nobody: the wait looks again a few times a second.
+  WaitNote note(name + " is held by another run: waiting (Ctrl+C ends this run)");
+  while (!try_to_hold(fd)) pause_while_waiting(-1, kWaitLookMs);
+}
+
+int empty_for_writing(int fd, const std::string& name, bool created) {
+  hold_for_writing(fd, name);
   if (created) {
     struct stat st;
     if (fstat(fd, &st) != 0) return errno;
@@ -167,11 +202,53 @@ int create_anew(const std::string& name, Access access, Place place) {
   // and one that another run is writing is emptied only once that run has closed it.
   bool created = false;
   int fd = open_or_create(name, access, place, &created);
-  if (int e = empty_for_writing(fd, created); e != 0) {
+  if (int e = empty_for_writing(fd, name, created); e != 0) {
     discard(fd);
     stop_on_host_error(e, HostOp::create, place, "create", name);
   }
   return fd;
+}
+
+namespace {
+
+// What a FIFO or device opened for reading has now: the bytes read, or none with 0, or at the
+// end of the file with -1 (a FIFO without a writer, which may still come).
+ssize_t input_now(int fd, char* buffer, std::size_t size, const std::string& name, Place place) {
+  while (true) {
+    ssize_t got = read(fd, buffer, size);
+    if (got > 0) return got;
+    if (got == 0) return -1;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;  // a writer is there, or a device
+    if (errno != EINTR) stop_on_host_error(errno, HostOp::read, place, "read", name);
+    end_run_on_noted_signal();
+  }
+}
+
+// A device at its end is at its end; a FIFO is only once a writer has come and gone since it was
+// opened, which the FIFO tells as a hang-up.
+bool at_end(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return true;
+  pollfd look{fd, POLLIN, 0};
+  return poll(&look, 1, 0) > 0 && (look.revents & POLLHUP) != 0;
+}
+
+}  // namespace
+
+std::size_t first_input(int fd, char* buffer, std::size_t size, const std::string& name,
+                        Place place) {
+  std::optional<WaitNote> note;
+  while (true) {
+    ssize_t got = input_now(fd, buffer, size, name, place);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    // No writer: none has opened the FIFO to write yet, or one has come and gone.
+    if (at_end(fd)) return 0;
+    if (!note) {
+      note.emplace(name + " is a FIFO without a writer yet: waiting (Ctrl+C ends this run)");
+    }
+    // A writer that writes or goes wakes the wait; one that comes and waits is seen at a look.
+    pause_while_waiting(fd, kWaitLookMs);
+  }
 }
 
 void write_whole(int fd, const char* data, std::size_t count, const std::string& name,

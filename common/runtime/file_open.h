@@ -12,7 +12,9 @@ enum class Access { read, write, read_write };
 // holds a NUL), a directory or (for writing) a file without write bits 5. Returns the descriptor,
 // which the run notes as open (open_files.h) until close_file. regular, when given, tells whether
 // the file is known to be a regular file, whose reads never wait (it is looked at when opened for
-// reading).
+// reading). A FIFO opened for writing alone is waited on until something reads it, the wait
+// shown on the console and ended by Ctrl+C or an ending signal (waiting.h); one opened for
+// reading alone is opened at once, and first_input waits for its writer.
 int open_existing(const std::string& name, Access access, Place place, bool* regular = nullptr);
 
 // Creates a file anew: the existing case-insensitive match is emptied (once no other run holds
@@ -31,12 +33,20 @@ int open_or_create(const std::string& name, Access access, Place place, bool* cr
 // (created) and that is still empty is left as it is: emptying it would change nothing but cost (a
 // file system may write back, at its close, all that an emptied file was given since). One that
 // another run wrote to between the making and the hold is emptied.
-int empty_for_writing(int fd, bool created);
+int empty_for_writing(int fd, const std::string& name, bool created);
 
-// Waits until no other run holds the file for writing, and holds it until it is closed: two runs
-// at once never empty or write one file together. A file system that keeps no locks leaves that
-// to the operator; a noted signal ends the wait.
-void hold_for_writing(int fd);
+// Holds the file for writing until it is closed, so that two runs at once never empty or write
+// one file together: at once when no other run holds it, else after a wait that the console
+// shows, naming the file, and that a Ctrl+C or an ending signal ends with the file untouched. A
+// file system that keeps no locks leaves that to the operator.
+void hold_for_writing(int fd, const std::string& name);
+
+// The first bytes of a FIFO or a device that open_existing opened for reading, into buffer (at
+// most size): what it has now, with no wait for a writer that is there. A FIFO that no writer
+// has opened yet is waited on until one does (or has come and gone: then it is at its end), the
+// wait shown on the console and ended by Ctrl+C or an ending signal. Returns the bytes read.
+std::size_t first_input(int fd, char* buffer, std::size_t size, const std::string& name,
+                        Place place);
 
 // Writes count bytes whole; a write the host cuts short or refuses is error 101 (or the host's
 // number), said of the file name.

@@ -1,6 +1,7 @@
-// File operations that a signal interrupts while they wait (opening a FIFO waits for a writer,
-// reading one for data): SIGINT, SIGHUP and SIGTERM end the run there, any other signal lets the
-// operation go on; and a signal noted before a read that would wait ends the run at that read.
+// File operations that a signal interrupts while they wait (opening a FIFO waits for its other
+// end, reading one for data), each in the run time's one wait: SIGINT, SIGHUP and SIGTERM end the
+// run there, any other signal lets the operation go on; and a signal noted before a read that
+// would wait ends the run at that read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -100,7 +101,7 @@ TEST_F(InterruptedCallTest, SignalThatEndsTheRunEndsAWaitingOpen) {
               line_create(file, kHere);  // a FIFO opened for writing waits for a reader
             }
           },
-          kSysOpenat, c.signo);
+          kSysPpoll, c.signo);
       if (ended == -2) GTEST_SKIP() << "/proc shows no system calls";
       EXPECT_EQ(ended, c.ended) << (line ? "opened for reading" : "created");
     }
@@ -128,10 +129,10 @@ TEST_F(InterruptedCallTest, SignalThatEndsTheRunEndsAWaitingRead) {
 // end comes, the line is read in full.
 TEST_F(InterruptedCallTest, OtherSignalsLetTheWaitGoOn) {
   make_fifo("FORMAT.DAT");
-  for (int wait_call : {kSysOpenat, kSysPpoll}) {
-    SCOPED_TRACE(wait_call == kSysOpenat ? "open" : "read");
+  for (bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "read" : "open");
     // An end held open, for the read to wait on.
-    int writer = wait_call == kSysPpoll ? open("FORMAT.DAT", O_RDWR) : -1;
+    int writer = reading ? open("FORMAT.DAT", O_RDWR) : -1;
     int ended = interrupt(
         [] {
           LineFile file;
@@ -139,9 +140,9 @@ TEST_F(InterruptedCallTest, OtherSignalsLetTheWaitGoOn) {
           line_open_read(file, kHere);
           if (line_read(file, 255, kHere) != "17") run_error(kShortRead, kHere, "not the line");
         },
-        wait_call, SIGUSR1,
+        kSysPpoll, SIGUSR1,
         [&](pid_t pid) {
-          ASSERT_TRUE(sleeps_in(pid, wait_call)) << "the wait does not go on after the signal";
+          ASSERT_TRUE(sleeps_in(pid, kSysPpoll)) << "the wait does not go on after the signal";
           if (writer < 0) writer = open("FORMAT.DAT", O_WRONLY | O_NONBLOCK);
           ASSERT_EQ(write(writer, "17\r\n", 4), 4);
         });

@@ -57,6 +57,7 @@ void line_open_read(LineFile& file, Place place) {
   file.may_wait = !regular;
   file.writing = false;
   file.in_pos = file.in_len = 0;
+  if (!regular) file.in_len = first_input(file.fd, file.in, kLineInputBuffer, file.name, place);
 }
 
 void line_create(LineFile& file, Place place) {

@@ -56,7 +56,7 @@ void record_open_or_create(RecordFile& file, Place place) {
 
 void record_truncate(RecordFile& file, Place place) {
   require_open(file, "empty", place);
-  int e = empty_for_writing(file.fd, file.created);
+  int e = empty_for_writing(file.fd, file.name, file.created);
   if (e == 0 && lseek(file.fd, 0, SEEK_SET) < 0) e = errno;
   if (e != 0) stop_on_host_error(e, HostOp::create, place, "empty", file.name);
   file.created = false;

@@ -8,11 +8,17 @@
 #include <csignal>
 #include <ctime>
 
+#include "runtime/run_end.h"
 #include "runtime/signals.h"
 
 namespace {
 
 KeyWatch watched_keys;
+WaitNotice wait_notice;
+
+void take_typed_keys() {
+  if (watched_keys.take_typed != nullptr) watched_keys.take_typed();
+}
 
 // ppoll with the signal mask of before: a noted signal that was held back ends it at once.
 Woken sleep_until_input(int fd, int timeout_ms, int watched, const sigset_t& before) {
@@ -45,9 +51,34 @@ Woken wait_for_input(int fd, int timeout_ms, int watched) {
   return woken;
 }
 
+void show_waits_with(WaitNotice notice) {
+  wait_notice = notice;
+}
+
+WaitNote::WaitNote(const std::string& text) : clear_(wait_notice.clear) {
+  if (wait_notice.show != nullptr) {
+    wait_notice.show(text);
+  } else {
+    write_standard(error_output(), visible_text(text) + "\n");
+  }
+}
+
+WaitNote::~WaitNote() {
+  if (clear_ != nullptr) clear_();
+}
+
+Woken pause_while_waiting(int fd, int timeout_ms) {
+  take_typed_keys();
+  end_run_on_noted_signal();
+  Woken woken = wait_for_input(fd, timeout_ms, watched_keys.fd);
+  take_typed_keys();  // a Ctrl+C typed in the sleep ends the run now
+  end_run_on_noted_signal();
+  return woken;
+}
+
 ssize_t read_waiting(int fd, void* buffer, std::size_t count, bool may_wait) {
   while (true) {
-    if (watched_keys.take_typed != nullptr) watched_keys.take_typed();
+    take_typed_keys();
     end_run_on_noted_signal();
     if (may_wait) {
       Woken woken = wait_for_input(fd, -1, watched_keys.fd);

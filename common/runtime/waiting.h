@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // What ended a wait for input.
@@ -31,6 +32,39 @@ struct KeyWatch {
   void (*take_typed)() = nullptr;  // takes what has been typed, without waiting
 };
 void watch_keys_while_reading(KeyWatch watch);
+
+// --- a wait for another run or program ------------------------------------------------------
+
+// How the console shows that a file operation waits for another run or program (one that holds
+// the file, or a FIFO's other end): show puts a note up, clear takes it down. The console sets it
+// while it runs on a terminal (the note takes the status line), and clears it; without it the
+// note is one line on the error output, which leaves the stream's transcript as it is.
+struct WaitNotice {
+  void (*show)(const std::string& text) = nullptr;
+  void (*clear)() = nullptr;
+};
+void show_waits_with(WaitNotice notice);
+
+// The note of such a wait, shown for as long as this lives.
+class WaitNote {
+ public:
+  explicit WaitNote(const std::string& text);
+  ~WaitNote();
+  WaitNote(const WaitNote&) = delete;
+  WaitNote& operator=(const WaitNote&) = delete;
+
+ private:
+  void (*clear_)();  // of the notice that showed it
+};
+
+// How often such a wait looks again at what it waits for, when nothing can wake it for that.
+constexpr int kWaitLookMs = 100;
+
+// One pause of such a wait: sleeps until fd (unless -1) has input or timeout_ms have passed (-1:
+// no limit), or the terminal's keys, a window event or a signal come. What is typed meanwhile
+// goes into the console's key queue; a noted signal or a Ctrl+C typed at the terminal ends the
+// run, as at a console operation. Returns what ended the sleep.
+Woken pause_while_waiting(int fd, int timeout_ms);
 
 // One read, the one read loop of the run time: before it, a noted signal or a Ctrl+C typed at
 // the terminal ends the run; when the descriptor may have to wait for input (may_wait: a FIFO, a

@@ -1,15 +1,20 @@
 // Two runs of one program started together in one working directory, as two terminals or two
 // scripts may start them: neither turns the other's create into a failure, and the files hold
-// one run's complete output, never a mix of the two.
+// one run's complete output, never a mix of the two. And a run whose output another run holds:
+// it says so and waits, and the wait ends when the hold does, or at once on a signal.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "fault_run.h"
 #include "sample_tree.h"
 #include "support/files.h"
+#include "support/layouts.h"
 #include "support/process.h"
+#include "support/process_wait.h"
 
 namespace {
 
@@ -53,6 +58,70 @@ TEST(ConcurrentRuns, NeitherFailsNorMixesTheOutput) {
       if (after != alone[0] && after != alone[1]) ++mixed;
     }
     EXPECT_EQ(mixed, 0) << "pairs whose files are neither run's output";
+  }
+}
+
+// A run that finds its output held writes one line on standard error that names the file and
+// waits, in a sleep; SIGTERM, SIGHUP and SIGINT end the wait with 255, the held file as it was
+// (and what the run emptied before it, as a failed create would); once the hold ends the run goes
+// on and writes what it writes alone.
+TEST(HeldFiles, AWaitIsShownAndEndsWithTheHoldOrASignal) {
+  struct Case {
+    const char* program;
+    std::string keys;
+    const char* held;
+    const char* name;                  // as the program names it
+    std::vector<std::string> rows;     // the screen's rows when a signal ends the wait
+    std::vector<const char*> emptied;  // by the run before it waits
+  };
+  const std::vector<std::string> opening = {"Open files ...."};
+  const Case cases[] = {
+      {SULKAREN, "", "utils/FORMAT.DAT", "utils\\FORMAT.DAT", opening, {}},
+      {SULKAREN, "", "utils/TRALMOK.INI", "utils\\TRALMOK.INI", opening, {"utils/FORMAT.DAT"}},
+      {VOSTRELK, "", "data/INFO.PCD", "data\\INFO.PCD", opening, {}},
+      {PINDRAVO,
+       "\r",
+       "data/OVERVIEW.PCD",
+       "data\\OVERVIEW.PCD",
+       expected::settings_rows("1", "3", "data\\"),
+       {}},
+  };
+  const Tree start = sample_working_dir();
+  TempDir work;
+  for (const Case& c : cases) {
+    write_tree(work.path(), start);
+    RunResult run_alone = run_program_in(c.program, work.path(), {.input = c.keys});
+    ASSERT_EQ(run_alone.exit_code, 0) << run_alone.err;
+    const Tree alone = read_tree(work.path());
+    const std::string note =
+        std::string(c.name) + " is held by another run: waiting (Ctrl+C ends this run)\n";
+    for (int signo : {SIGTERM, SIGHUP, SIGINT, 0}) {
+      SCOPED_TRACE(std::string(c.held) +
+                   (signo == 0 ? ", let go" : ", signal " + std::to_string(signo)));
+      write_tree(work.path(), start);
+      FileHold holder(work / c.held);
+      Process run(c.program, work.path(), {.timeout_seconds = 10});
+      run.type(c.keys);
+      ASSERT_TRUE(sleeps_in(run.pid(), kSysPpoll));
+      if (signo == 0) {
+        holder.let_go();
+      } else {
+        run.signal(signo);
+      }
+      RunResult result = run.finish(false);
+      EXPECT_EQ(result.err, note);
+      if (signo == 0) {
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.out, run_alone.out);
+        EXPECT_TRUE(read_tree(work.path()) == alone);
+        continue;
+      }
+      EXPECT_EQ(result.exit_code, 255);
+      EXPECT_EQ(split_lines(result.out), c.rows) << result.out;
+      Tree want = start;
+      for (const char* file : c.emptied) want[file] = "";
+      EXPECT_TRUE(read_tree(work.path()) == want);
+    }
   }
 }
 

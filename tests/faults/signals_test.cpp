@@ -125,13 +125,15 @@ TEST_F(StreamSignals, OtherEndingSignalsEndTheProcessByThemselves) {
   }
 }
 
-// The disc-info builder waiting to open its header description (a FIFO nobody writes yet), and
-// waiting to read it (a FIFO held open that gives nothing).
+// The disc-info builder waiting to open its header description (a FIFO nobody writes yet), which
+// it says on standard error, and waiting to read it (a FIFO held open that gives nothing).
 TEST_F(StreamSignals, VostrelkWaitingForAFile) {
   ASSERT_EQ(mkfifo((dir / "utils/HEADER.DAT").c_str(), 0666), 0);
   const std::vector<std::string> opening = {"Open files ...."};
   const std::vector<std::string> transcript = expected::vostrelk_transcript({}, {});
   const std::vector<std::string> reading(transcript.begin(), transcript.begin() + 4);
+  const std::string waiting =
+      "utils\\HEADER.DAT is a FIFO without a writer yet: waiting (Ctrl+C ends this run)\n";
   for (bool held_open : {false, true}) {
     for (int signo : kSignals) {
       SCOPED_TRACE(std::string(held_open ? "reading" : "opening") + ", signal " +
@@ -139,13 +141,13 @@ TEST_F(StreamSignals, VostrelkWaitingForAFile) {
       write_file(dir / "data/INFO.PCD", earlier_info);
       int writer = held_open ? open((dir / "utils/HEADER.DAT").c_str(), O_RDWR) : -1;
       Running run(VOSTRELK, dir.path(), "");
-      ASSERT_TRUE(sleeps_in(run.pid(), held_open ? kSysPpoll : kSysOpenat));
+      ASSERT_TRUE(sleeps_in(run.pid(), kSysPpoll));
       run.signal(signo);
       RunResult result = run.finish();
       if (writer >= 0) close(writer);
       EXPECT_EQ(result.exit_code, 255) << result.err;
       EXPECT_EQ(split_lines(result.out), held_open ? reading : opening) << result.out;
-      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.err, held_open ? "" : waiting);
       // Created anew and given the header template, then nothing more.
       EXPECT_EQ(read_file(dir / "data/INFO.PCD"),
                 held_open ? sample::header_template().substr(0, 107) : earlier_info);

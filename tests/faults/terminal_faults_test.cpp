@@ -1,7 +1,7 @@
 // The programs on a terminal when the run is disturbed: signals at the overview builder's
-// settings screen and while a file operation waits, a resize while it waits, a run at its error
-// box beside another, a window far smaller than the screen, and a TERM that names no usable
-// terminal.
+// settings screen and while a file operation waits, a resize while it waits, an output that
+// another run holds, a run at its error box beside another, a window far smaller than the
+// screen, and a TERM that names no usable terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -96,28 +96,34 @@ TEST_F(TerminalFaults, OtherEndingSignalsGiveTheTerminalBack) {
   }
 }
 
-// The disc-info builder waits to open its header description, a FIFO that nobody writes yet.
-// A resize meanwhile changes nothing: the open goes on, and once the description comes the run
-// ends normally. SIGTERM ends the wait with 255 at once, SIGINT after the inactive mark.
+// The disc-info builder waits to open its header description, a FIFO that nobody writes yet, and
+// says so on the status line. A resize meanwhile changes nothing: the wait goes on, and once the
+// description comes the run ends normally. SIGTERM ends the wait with 255 at once, SIGINT and a
+// typed Ctrl+C after the inactive mark.
 TEST_F(TerminalFaults, AFileOperationWaitingOnTheTerminal) {
   const fs::path fifo = dir / "utils/HEADER.DAT";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
-  for (int disturbance : {SIGWINCH, SIGTERM, SIGINT}) {
+  const std::string note =
+      "utils\\HEADER.DAT is a FIFO without a writer yet: waiting (Ctrl+C ends this run)";
+  for (const char* disturbance : {"SIGWINCH", "SIGTERM", "SIGINT", "C-c"}) {
     SCOPED_TRACE(disturbance);
+    const std::string how = disturbance;
     std::error_code ignored;
     fs::remove(dir / "data/INFO.PCD", ignored);
     TmuxSession tmux(80, 25);
     tmux.start(VOSTRELK, {.cwd = dir.path()});
     pid_t pid = tmux.program_pid();
     if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
-    ASSERT_TRUE(sleeps_in(pid, kSysOpenat));
+    ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
+    ASSERT_TRUE(tmux.wait_for_text(note));
     int code = -1;
-    if (disturbance == SIGWINCH) {
+    if (how == "SIGWINCH") {
       tmux.resize(60, 20);
       ASSERT_TRUE(tmux.wait_until([&] { return tmux.display("#{pane_width}") == "60"; }, "60"));
       tmux.resize(80, 25);
       ASSERT_TRUE(signals_handled(pid));
-      ASSERT_TRUE(sleeps_in(pid, kSysOpenat)) << "the open no longer waits";
+      ASSERT_TRUE(sleeps_in(pid, kSysPpoll)) << "the open no longer waits";
+      ASSERT_TRUE(tmux.wait_for_text(note)) << "the note is gone after the resize";
       int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
       ASSERT_GE(writer, 0) << "nobody opens the FIFO any more";
       std::string description = sample::header_description(false);
@@ -126,21 +132,66 @@ TEST_F(TerminalFaults, AFileOperationWaitingOnTheTerminal) {
       close(writer);
       ASSERT_TRUE(tmux.wait_for_title(inactive_title(VOSTRELK)));
       ASSERT_TRUE(tmux.wait_for_text("Closing all files !"));
+      EXPECT_EQ(tmux.screen().find(note), std::string::npos) << "the note stays after the wait";
       tmux.send_keys({"q"});
       ASSERT_TRUE(tmux.wait_for_exit(code));
       EXPECT_EQ(code, 0);
       EXPECT_EQ(read_file(dir / "data/INFO.PCD").size(), 112u);  // one image
     } else {
-      tmux.signal_program(disturbance);
-      if (disturbance == SIGINT) {
+      if (how == "C-c") {
+        tmux.send_keys({"C-c"});
+      } else {
+        tmux.signal_program(how == "SIGTERM" ? SIGTERM : SIGINT);
+      }
+      if (how != "SIGTERM") {
         ASSERT_TRUE(tmux.wait_for_title(inactive_title(VOSTRELK)));
         tmux.send_keys({"q"});
       }
       ASSERT_TRUE(tmux.wait_for_exit(code));
       EXPECT_EQ(code, 255);
       EXPECT_FALSE(fs::exists(dir / "data/INFO.PCD"));
+      EXPECT_EQ(tmux.scrollback().find(note), std::string::npos)
+          << "the note is left on the normal screen";
     }
     EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+  }
+}
+
+// The overview file held by another run when Enter is pressed: the status line names it and says
+// that another run holds it. A typed Ctrl+C ends the wait, after the inactive mark, with 255 and
+// the earlier overview file as it was; once the hold ends, the run goes on and writes its file.
+TEST_F(TerminalFaults, AHeldOutputOnTheTerminal) {
+  const std::string note =
+      "data\\OVERVIEW.PCD is held by another run: waiting (Ctrl+C ends this run)";
+  for (bool let_go : {false, true}) {
+    SCOPED_TRACE(let_go ? "let go" : "Ctrl+C");
+    write_file(dir / "data/OVERVIEW.PCD", earlier_overview);
+    FileHold holder(dir / "data/OVERVIEW.PCD");
+    TmuxSession tmux(80, 25);
+    tmux.start(PINDRAVO, {.cwd = dir.path()});
+    ASSERT_TRUE(tmux.wait_for_text("<ENTER> - Start"));
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for_text(note));
+    EXPECT_EQ(tmux.row(24), note);  // the status line covers the screen's last row
+    int code = -1;
+    if (let_go) {
+      holder.let_go();
+      ASSERT_TRUE(tmux.wait_for_title(inactive_title(PINDRAVO)));
+      EXPECT_EQ(tmux.screen().find(note), std::string::npos) << "the note stays after the wait";
+      tmux.send_keys({"q"});
+      ASSERT_TRUE(tmux.wait_for_exit(code));
+      EXPECT_EQ(code, 0);
+      EXPECT_TRUE(overview() == expected::sample_overview(3));
+    } else {
+      tmux.send_keys({"C-c"});
+      ASSERT_TRUE(tmux.wait_for_title(inactive_title(PINDRAVO)));
+      tmux.send_keys({"q"});
+      ASSERT_TRUE(tmux.wait_for_exit(code));
+      EXPECT_EQ(code, 255);
+      EXPECT_TRUE(overview() == earlier_overview);
+    }
+    EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+    EXPECT_EQ(tmux.scrollback().find(note), std::string::npos) << "the note is left behind";
   }
 }
 

@@ -1,8 +1,11 @@
 // Files for the tests, the fuzz targets and the benchmarks.
 #include "support/files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +32,23 @@ TempDir::~TempDir() {
 
 std::filesystem::path TempDir::operator/(const std::filesystem::path& relative) const {
   return path_ / relative;
+}
+
+FileHold::FileHold(const std::filesystem::path& file)
+    : fd_(open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+  if (fd_ < 0 || flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    let_go();
+    throw std::runtime_error("cannot hold " + file.string());
+  }
+}
+
+FileHold::~FileHold() {
+  let_go();
+}
+
+void FileHold::let_go() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
 }
 
 void write_file(const std::filesystem::path& file, std::string_view bytes) {

@@ -28,6 +28,20 @@ void write_file(const std::filesystem::path& file, std::string_view bytes);
 // The whole file's bytes; empty (and exists false) when it is not there.
 std::string read_file(const std::filesystem::path& file, bool* exists = nullptr);
 
+// Holds a file for writing as a run of the programs does (flock), until it lets go or is
+// destroyed: another run that wants the file waits meanwhile. Throws when it cannot.
+class FileHold {
+ public:
+  explicit FileHold(const std::filesystem::path& file);
+  ~FileHold();
+  FileHold(const FileHold&) = delete;
+  FileHold& operator=(const FileHold&) = delete;
+  void let_go();
+
+ private:
+  int fd_ = -1;
+};
+
 // Empties path (a file or a whole tree) and makes it again as an empty directory.
 void fresh_dir(const std::filesystem::path& path);
 

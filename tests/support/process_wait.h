@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
-// A wait for input (a key, a line file's FIFO) sleeps in ppoll, a waiting open in openat.
+// A wait (for a key, for a line file's FIFO and its other end, for another run's hold) sleeps in
+// ppoll.
 constexpr int kSysPpoll = 271;
-constexpr int kSysOpenat = 257;
 
 // True when /proc shows the system call that the process waits in (it shows nothing of a process
 // that this one may not trace).

@@ -65,6 +65,10 @@ int terminal_read_key(Screen& screen, bool wait);
 
 void terminal_beep();
 
+// Shows a note on the status line (the run waits for another run's file), drawing everything
+// now; an empty text takes it down. The inactive mark takes its place.
+void terminal_note(Screen& screen, const std::string& text);
+
 // Marks the window inactive (title and a status line read "(Inactive TITLE)") and waits until
 // the operator closes it with any key but the view keys, or a signal ends the wait.
 void terminal_wait_inactive(Screen& screen);
