@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "product/layouts.h"
 #include "program/program.h"
 #include "runtime/line_file.h"
 #include "runtime/numbers.h"
+#include "runtime/output_check.h"
 #include "runtime/record_file.h"
 #include "runtime/run_end.h"
 #include "runtime/short_text.h"
@@ -202,8 +204,23 @@ void CheckRange() {
   }
 }
 
+void MakePackName();
+
+// Empties the overview file, which must be none of the files that the run reads: the settings
+// file, the header template, and the packs of the range, which are looked at only when other
+// names reach the overview file (only then can a pack be it; in every run that would cost a look
+// at each pack).
 void EmptyOverviewFile() {
-  record_truncate(OverviewFile, {step::EmptyOverviewFile, 1});
+  std::vector<std::string> inputs = {UtilsPrefix + layout::SettingsNameAsRead,
+                                     UtilsPrefix + layout::OverviewTemplateName};
+  if (output_has_other_names(OverviewFile.name, {step::EmptyOverviewFile, 1})) {
+    for (CurrentImage = StartImage;; ++CurrentImage) {
+      MakePackName();
+      inputs.push_back(PackName);
+      if (CurrentImage >= StopImage) break;
+    }
+  }
+  record_truncate(OverviewFile, {step::EmptyOverviewFile, 1}, inputs);
 }
 
 void CopyHeader() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "product/layouts.h"
@@ -14,6 +15,7 @@
 #include "runtime/host_errors.h"
 #include "runtime/line_file.h"
 #include "runtime/numbers.h"
+#include "runtime/output_check.h"
 #include "runtime/record_file.h"
 #include "runtime/run_end.h"
 #include "runtime/short_text.h"
@@ -45,13 +47,31 @@ constexpr std::uint16_t CloseFiles = 0x0005;
 
 // --- steps --------------------------------------------------------------------------------
 
+// The image packs that the scan will read, when other names reach the output: only then can one
+// of them be the output, which is emptied before the scan (in every run that would cost a look
+// at each pack). A search that finds none is the scan's to report.
+std::vector<std::string> PacksIfOtherNames(const std::string& output, Place place) {
+  std::vector<std::string> packs;
+  if (!output_has_other_names(output, place)) return packs;
+  DirSearch search;
+  if (find_first(layout::PackSearch, layout::AnyAttributes, search) != 0) return packs;
+  do {
+    packs.push_back(join(DataPrefix, search.name));
+  } while (find_next(search) == 0);
+  return packs;
+}
+
 void OpenFiles() {
   console_clear();
   console_write("Open files ....");
   line_bind(FormatFile, UtilsPrefix + layout::FormatListName);
   line_bind(SettingsFile, UtilsPrefix + layout::SettingsName);
-  line_create(FormatFile, {step::OpenFiles, 1});
-  line_create(SettingsFile, {step::OpenFiles, 2});
+  line_create(FormatFile, {step::OpenFiles, 1},
+              PacksIfOtherNames(FormatFile.name, {step::OpenFiles, 1}));
+  // Nor is the settings file the format list: a run would write both into one file.
+  std::vector<std::string> others = PacksIfOtherNames(SettingsFile.name, {step::OpenFiles, 2});
+  others.push_back(FormatFile.name);
+  line_create(SettingsFile, {step::OpenFiles, 2}, others);
   console_write("Ok !");
   console_end_line();
   for (std::uint8_t& code : FormatTable) code = 0;

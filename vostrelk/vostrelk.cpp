@@ -66,7 +66,10 @@ void OpenFiles() {
   record_bind(InfoFile, DataPrefix + layout::InfoName);
   line_open_read(HeaderFile, {step::OpenFiles, 1});
   line_open_read(FormatFile, {step::OpenFiles, 2});
-  record_create(InfoFile, {step::OpenFiles, 3});
+  // None of the files that the run reads: the templates are read only after it is emptied.
+  record_create(InfoFile, {step::OpenFiles, 3},
+                {HeaderFile.name, FormatFile.name, UtilsPrefix + layout::HeaderTemplateName,
+                 UtilsPrefix + layout::EntryTemplateName});
   console_write("Ok !");
   console_end_line();
   console_write_line("New File : " + DataPrefix + "info.pcd");

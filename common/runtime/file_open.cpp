@@ -16,6 +16,7 @@
 #include "runtime/host_path.h"
 #include "runtime/name_rules.h"
 #include "runtime/open_files.h"
+#include "runtime/output_check.h"
 #include "runtime/signals.h"
 #include "runtime/waiting.h"
 
@@ -197,11 +198,13 @@ int empty_for_writing(int fd, const std::string& name, bool created) {
   return ftruncate(fd, 0) == 0 ? 0 : errno;
 }
 
-int create_anew(const std::string& name, Access access, Place place) {
+int create_anew(const std::string& name, Access access, Place place,
+                const std::vector<std::string>& inputs) {
   // Open first and empty afterwards, so that a read-only file is refused before it is emptied,
   // and one that another run is writing is emptied only once that run has closed it.
   bool created = false;
   int fd = open_or_create(name, access, place, &created);
+  refuse_unsafe_output(fd, name, inputs, "create", place);
   if (int e = empty_for_writing(fd, name, created); e != 0) {
     discard(fd);
     stop_on_host_error(e, HostOp::create, place, "create", name);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "runtime/run_end.h"
 
@@ -20,8 +21,10 @@ int open_existing(const std::string& name, Access access, Place place, bool* reg
 // Creates a file anew: the existing case-insensitive match is emptied (once no other run holds
 // it for writing), else a new file is made with the name as spelled, which is not emptied again;
 // it is held for writing until it is closed. A directory or a file without write bits is error
-// 5, a name that holds a NUL 3.
-int create_anew(const std::string& name, Access access, Place place);
+// 5, a name that holds a NUL 3. So is, before it is emptied, a file that is one of inputs (the
+// files that the run reads or writes too) or that has other names (output_check.h).
+int create_anew(const std::string& name, Access access, Place place,
+                const std::vector<std::string>& inputs = {});
 
 // Opens the file as the host finds it by name, or creates it empty with the name as spelled when
 // there is none (also when another run creates it meanwhile: that file is then opened as it is).

@@ -60,8 +60,8 @@ void line_open_read(LineFile& file, Place place) {
   if (!regular) file.in_len = first_input(file.fd, file.in, kLineInputBuffer, file.name, place);
 }
 
-void line_create(LineFile& file, Place place) {
-  file.fd = create_anew(file.name, Access::write, place);
+void line_create(LineFile& file, Place place, const std::vector<std::string>& inputs) {
+  file.fd = create_anew(file.name, Access::write, place, inputs);
   file.writing = true;
   file.out_used = 0;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/run_end.h"
 
@@ -26,7 +27,8 @@ struct LineFile {
 
 void line_bind(LineFile& file, std::string name);
 void line_open_read(LineFile& file, Place place);
-void line_create(LineFile& file, Place place);
+// Creates the file anew, as record_create does (and refuses as it does).
+void line_create(LineFile& file, Place place, const std::vector<std::string>& inputs = {});
 
 // The next line, cut to max characters: those before the line end (CR LF, LF or CR) or Ctrl+Z;
 // the rest of the line and its end are skipped. Past the end of the data: an empty text.

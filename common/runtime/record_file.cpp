@@ -9,6 +9,7 @@
 #include "runtime/file_open.h"
 #include "runtime/host_errors.h"
 #include "runtime/host_path.h"
+#include "runtime/output_check.h"
 #include "runtime/waiting.h"
 
 namespace {
@@ -35,8 +36,8 @@ void record_open_read(RecordFile& file, Place place) {
   file.created = false;
 }
 
-void record_create(RecordFile& file, Place place) {
-  file.fd = create_anew(file.name, Access::read_write, place);
+void record_create(RecordFile& file, Place place, const std::vector<std::string>& inputs) {
+  file.fd = create_anew(file.name, Access::read_write, place, inputs);
   file.positioned = false;
   file.regular = false;
   file.created = false;
@@ -54,8 +55,9 @@ void record_open_or_create(RecordFile& file, Place place) {
   }
 }
 
-void record_truncate(RecordFile& file, Place place) {
+void record_truncate(RecordFile& file, Place place, const std::vector<std::string>& inputs) {
   require_open(file, "empty", place);
+  refuse_unsafe_output(file.fd, file.name, inputs, "empty", place);
   int e = empty_for_writing(file.fd, file.name, file.created);
   if (e == 0 && lseek(file.fd, 0, SEEK_SET) < 0) e = errno;
   if (e != 0) stop_on_host_error(e, HostOp::create, place, "empty", file.name);
