@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct CheckState {
   std::vector<int> format_codes;       // its code lines, in 8 bits
   std::optional<std::uint16_t> start;  // of TRALMOK.INI, when its range is usable
   std::optional<std::uint16_t> stop;
+  std::set<std::string> shared_outputs;  // outputs that are another file too: not checked as such
 };
 
 void add(CheckState& state, Level level, const std::string& file, const std::string& message);
@@ -40,6 +42,7 @@ bool usable(CheckState& state, const FoundFile& seen, Need need, const std::stri
 void CheckFolders(CheckState& state);
 void CheckTemplates(CheckState& state);
 void CheckHeaderDescription(CheckState& state);
+void CheckSharedFiles(CheckState& state);
 void CheckImagePacks(CheckState& state);
 void CheckFormatList(CheckState& state);
 void CheckSettings(CheckState& state);

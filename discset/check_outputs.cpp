@@ -214,6 +214,7 @@ void CheckFormatList(CheckState& state) {
   FoundFile seen = look_up(utils_file(layout::FormatListName));
   if (!seen.exists) return;
   state.report.written.push_back(seen.file);
+  if (state.shared_outputs.count(seen.file) != 0) return;  // its bytes are another file's
   if (!usable(state, seen, Need::rewrite, "the scanner")) return;
   Lines lines = read_lines(seen, MostFormatLines);
   int packs = state.packs.result == 0 ? static_cast<int>(state.packs.entries.size()) : 0;
@@ -281,6 +282,7 @@ void CheckSettings(CheckState& state) {
   FoundFile seen = look_up(utils_file(layout::SettingsName));
   if (!seen.exists) return;
   state.report.written.push_back(seen.file);
+  if (state.shared_outputs.count(seen.file) != 0) return;  // its bytes are another file's
   if (!usable(state, seen, Need::rewrite, "the scanner")) return;
   Lines lines = read_lines(seen, 3);
   if (lines.lines.empty()) {
@@ -367,6 +369,7 @@ void CheckDiscInfo(CheckState& state) {
   FoundFile seen = look_up(data_file(layout::InfoName));
   if (!seen.exists) return;
   state.report.written.push_back(seen.file);
+  if (state.shared_outputs.count(seen.file) != 0) return;  // its bytes are another file's
   if (!usable(state, seen, Need::rewrite, "the disc-info builder")) return;
   if (seen.size < layout::HeaderTemplateSize) {
     add(state, Level::error, seen.file,
@@ -417,6 +420,7 @@ void CheckOverview(CheckState& state) {
   FoundFile seen = look_up(data_file(layout::OverviewName));
   if (!seen.exists) return;
   state.report.written.push_back(seen.file);
+  if (state.shared_outputs.count(seen.file) != 0) return;  // its bytes are another file's
   if (!usable(state, seen, Need::read_write, "the overview builder")) return;
   if (seen.size == 0) {
     add(state, Level::warning, seen.file,
@@ -541,6 +545,7 @@ CheckReport check_working_dir(const std::string& directory) {
   guarded(state, CheckImagePacks, shown_name(layout::DataPrefix));
   guarded(state, CheckTemplates, shown_name(layout::UtilsPrefix));
   guarded(state, CheckHeaderDescription, shown_name(utils_file(layout::HeaderDescriptionName)));
+  guarded(state, CheckSharedFiles, shown_name(layout::UtilsPrefix));
   guarded(state, CheckFormatList, shown_name(utils_file(layout::FormatListName)));
   guarded(state, CheckSettings, shown_name(utils_file(layout::SettingsName)));
   guarded(state, CheckDiscInfo, shown_name(data_file(layout::InfoName)));

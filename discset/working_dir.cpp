@@ -34,6 +34,11 @@ void look_at(FoundFile& seen, const std::string& path) {
   // Without a write bit a file counts as read-only, for the superuser too.
   seen.writable =
       (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+  seen.device = st.st_dev;
+  seen.inode = st.st_ino;
+  seen.links = st.st_nlink;
+  struct stat own;
+  seen.symbolic_link = lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
 }
 
 // Closes a descriptor that a failed read left open; a file opened for reading only has nothing
@@ -85,6 +90,10 @@ std::string data_file(std::string_view name) {
 
 std::string shown_name(std::string_view name) {
   return host_separators(name);
+}
+
+bool same_file(const FoundFile& a, const FoundFile& b) {
+  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
 }
 
 FoundFile look_up(const std::string& name) {

@@ -20,7 +20,16 @@ struct FoundFile {
   std::int64_t size = 0;
   bool readable = false;
   bool writable = false;  // a write bit is set and this process may write: what a record open needs
+  // Which file it is (links followed), how many hard links it has, and whether its own name is a
+  // symbolic link: for the outputs that are another file of the working directory too.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t links = 0;
+  bool symbolic_link = false;
 };
+
+// Whether two files that are there are one file on the host.
+bool same_file(const FoundFile& a, const FoundFile& b);
 
 // Finds a name by the programs' rules (both separators, case ignored).
 FoundFile look_up(const std::string& name);

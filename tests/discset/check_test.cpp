@@ -2,6 +2,7 @@
 // a clean sample none; the directory is never changed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -247,6 +248,67 @@ TEST(DiscsetCheck, EachDefectGivesItsFinding) {
        {{"error", "utils/FORMAT.DAT", "lists 3 images, and data/ holds 4 image packs"},
         {"warning", "utils/TRALMOK.INI", "its range 1 to 3 is not the scanner's 1 to 4"}},
        1},
+      {"the disc information file a hard link of the header template",
+       3,
+       3,
+       [](const fs::path& d) {
+         fs::remove(d / "data/INFO.PCD");
+         fs::create_hard_link(d / "utils/HEADER.ORG", d / "data/INFO.PCD");
+       },
+       {{"error", "data/INFO.PCD",
+         "is the same file as utils/HEADER.ORG, which the disc-info builder reads; the disc-info "
+         "builder stops with error 5 rather than write over it"}},
+       1},
+      {"the overview file a symbolic link to a pack",
+       3,
+       3,
+       [](const fs::path& d) {
+         fs::remove(d / "data/OVERVIEW.PCD");
+         fs::create_symlink("IMG0002.PCD", d / "data/OVERVIEW.PCD");
+       },
+       {{"error", "data/OVERVIEW.PCD",
+         "is the same file as data/IMG0002.PCD, which the scanner and the overview builder read; "
+         "the overview builder stops with error 5"}},
+       1},
+      {"a pack that is a symbolic link to the format list",
+       3,
+       3,
+       [](const fs::path& d) {
+         fs::rename(d / "data/IMG0003.PCD", d / "utils/FORMAT.DAT");
+         fs::create_symlink("../utils/FORMAT.DAT", d / "data/IMG0003.PCD");
+       },
+       {{"error", "utils/FORMAT.DAT",
+         "is the same file as data/IMG0003.PCD, which the scanner and the overview builder "
+         "read; the scanner empties it before it reads data/IMG0003.PCD"}},
+       1},
+      {"the settings file a hard link of the format list",
+       3,
+       3,
+       [](const fs::path& d) {
+         fs::remove(d / "utils/TRALMOK.INI");
+         fs::create_hard_link(d / "utils/FORMAT.DAT", d / "utils/TRALMOK.INI");
+       },
+       {{"error", "utils/FORMAT.DAT", "is the same file as utils/TRALMOK.INI"}},
+       1},
+      {"the settings file a symbolic link to the format list",
+       3,
+       3,
+       [](const fs::path& d) {
+         fs::remove(d / "utils/TRALMOK.INI");
+         fs::create_symlink("FORMAT.DAT", d / "utils/TRALMOK.INI");
+       },
+       {{"error", "utils/FORMAT.DAT",
+         "is the same file as utils/TRALMOK.INI, which the overview builder reads and the "
+         "scanner writes; the scanner stops with error 5"}},
+       1},
+      {"the overview file with a second name (a copy made with hard links)",
+       3,
+       3,
+       [](const fs::path& d) { fs::create_hard_link(d / "data/OVERVIEW.PCD", d / "OVERVIEW.OLD"); },
+       {{"error", "data/OVERVIEW.PCD",
+         "has other names (2 hard links); the overview builder stops with error 5 before it "
+         "empties it"}},
+       1},
       {"a pack changed after the scan",
        3,
        3,
@@ -264,6 +326,21 @@ TEST(DiscsetCheck, EachDefectGivesItsFinding) {
     c.defect(dir.path());
     expect_check(dir.path(), c.findings, c.exit_code);
   }
+}
+
+// An output that another process holds now (a run of the programs under way): a warning, found
+// in /proc/locks without a hold of discset's own.
+TEST(DiscsetCheck, AnOutputHeldNowIsAWarning) {
+  if (!fs::exists("/proc/locks")) GTEST_SKIP() << "no /proc/locks";
+  TempDir dir;
+  make_sample_dir(dir.path(), 3);
+  run_the_programs(dir.path());
+  FileHold hold(dir / "data/INFO.PCD");
+  expect_check(dir.path(),
+               {{"warning", "data/INFO.PCD",
+                 "is held by another process right now (process " + std::to_string(getpid()) +
+                     "); the disc-info builder waits until it lets go"}},
+               0);
 }
 
 TEST(DiscsetCheck, CopiedWorkingDirectoryNamesBothPaths) {
