@@ -1,6 +1,8 @@
 // What the floors of the benchmarks share: plain host file calls that end the floor on failure.
 // A floor makes the file operations of one program and nothing else, so that it shows what a
-// run of that program must cost at least.
+// run of that program must cost at least; like the programs, it installs the handlers of the
+// signals that end a run first (runtime/signals.h), since every run must be able to give the
+// terminal back or write its rows at such a signal.
 #pragma once
 
 #include <fcntl.h>
@@ -14,6 +16,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+
+#include "runtime/signals.h"
 
 namespace floor_io {
 

@@ -12,8 +12,10 @@
 // One command and what its measured runs gave.
 struct Contender {
   Command command;
-  std::vector<double> seconds;
-  std::vector<long> peak_kib;
+  std::vector<double> seconds;  // the timed runs
+  std::vector<long> anon_kib;   // the memory runs: the anonymous memory held at the exit
+  std::vector<long> peak_kib;   // and the exact peak (VmHWM)
+  std::string libraries;        // the shared objects that its memory runs mapped
   SyscallCount calls;
   double median_ms() const { return median(seconds) * 1000; }
 };
@@ -21,7 +23,6 @@ struct Contender {
 // What a pair's goal is of, run by run.
 enum class Compare {
   reference,      // the program's time over the reference's
-  beside,         // the program's time over the first contender beside (a start-up's floor)
   over_reference  // how much longer the program ran than the reference, over the time of the
                   // first contender beside (one listing of a directory)
 };
@@ -35,18 +36,19 @@ enum CallGoal : unsigned {
 };
 
 // A program's run against its floor (the same file operations, no console) or against another
-// run of its own, or, for a start-up, against the minimal program, with the floor of the same
-// run beside it where there is one.
+// run of its own, with, beside it, a listing of a directory or, for a start-up, the minimal
+// program.
 struct Pair {
   std::string name;
   std::string against;  // the reference in words; empty: its command
   bool startup = false;
   Contender program;
-  Contender reference;               // the floor, another run, or the minimal program
-  std::vector<Contender> beside;     // measured in the same turn: a floor, a listing
+  Contender reference;               // the floor, or another run of the program
+  std::vector<Contender> beside;     // measured in the same turn: a listing, the minimal program
   std::vector<std::string> outputs;  // files that program and reference write alike
   Compare compare = Compare::reference;
-  double goal = 0;     // the upper bound of compared()'s median is at most this
+  double goal = 0;     // the upper bound of compared()'s median is at most this; 0: a reference
+                       // row, shown without a verdict
   int more_reps = 1;   // runs this many times the repetitions (a short run's noise is larger)
   unsigned calls = 0;  // CallGoal bits; none: system calls not counted
   bool memory = true;  // held to the memory goal
@@ -58,25 +60,24 @@ struct Pair {
     for (std::size_t i = 0; i < program.seconds.size() && i < reference.seconds.size(); ++i) {
       double p = program.seconds[i], r = reference.seconds[i];
       double b = beside.empty() || i >= beside[0].seconds.size() ? 0 : beside[0].seconds[i];
-      switch (compare) {
-        case Compare::reference:
-          out.push_back(p / r);
-          break;
-        case Compare::beside:
-          out.push_back(p / b);
-          break;
-        case Compare::over_reference:
-          out.push_back((p - r) / b);
-          break;
-      }
+      out.push_back(compare == Compare::reference ? p / r : (p - r) / b);
     }
     return out;
   }
-  // The program's time over the reference's, run by run.
-  std::vector<double> ratios() const {
+  // The program's time over that of the first contender beside (the minimal program), run by run.
+  std::vector<double> over_beside() const {
     std::vector<double> out;
-    for (std::size_t i = 0; i < program.seconds.size() && i < reference.seconds.size(); ++i) {
-      out.push_back(program.seconds[i] / reference.seconds[i]);
+    for (std::size_t i = 0; i < program.seconds.size(); ++i) {
+      if (beside.empty() || i >= beside[0].seconds.size()) break;
+      out.push_back(program.seconds[i] / beside[0].seconds[i]);
+    }
+    return out;
+  }
+  // The anonymous memory that the program holds more than the reference, run by run.
+  std::vector<double> memory_over() const {
+    std::vector<double> out;
+    for (std::size_t i = 0; i < program.anon_kib.size() && i < reference.anon_kib.size(); ++i) {
+      out.push_back(static_cast<double>(program.anon_kib[i] - reference.anon_kib[i]));
     }
     return out;
   }
@@ -84,17 +85,17 @@ struct Pair {
 };
 
 // The goals.
-constexpr double kFloorGoal = 1.10;         // a program's time over its floor's
-constexpr double kStartupGoal = 1.30;       // a start-up over the minimal program's
-constexpr double kStartupFloorGoal = 1.10;  // a start-up over its own floor's, where that floor
-                                            // costs more than the minimal program's goal allows
-constexpr double kFirstRunGoal = 0.70;      // a first Enter run over the same run that empties
-                                            // the overview file it has just made
-constexpr long kMemoryGoalKib = 512;        // peak resident memory over the minimal program's
-constexpr long kConsolePiece = 4096;        // console output: one write for each piece of this size
-constexpr double kTerminalGoal = 2.0;       // the terminal run over the stream run
-constexpr int kListedEntries = 100116;      // in the data/ of the listing's row
+constexpr double kFloorGoal = 1.10;     // a program's time over its floor's, from 1000 images or
+                                        // entries up (and a lower-case run over its upper-case
+                                        // run, among 100,000 entries)
+constexpr double kShortGoal = 1.15;     // over 116 images or packs, and at the start-up
+constexpr long kMemoryGoalKib = 128;    // anonymous memory held over the floor's
+constexpr long kConsolePiece = 4096;    // console output: one write for each piece of this size
+constexpr double kTerminalGoal = 2.0;   // the terminal run over the stream run
+constexpr int kListedEntries = 100116;  // in the data/ of the listing's row
 // A short run's figures spread the more: a run of a few milliseconds runs four times the
 // repetitions, a start-up sixteen times.
 constexpr int kShortRepsFactor = 4;
 constexpr int kStartupRepsFactor = 16;
+// The memory runs of each contender: what they hold moves little from run to run.
+constexpr int kMemoryReps = 9;

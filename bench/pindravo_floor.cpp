@@ -4,10 +4,12 @@
 // each image opens the pack, positions, reads the thumbnail block, positions the overview file,
 // writes the block and closes the pack.
 //
-//   pindravo_floor [--empty-new]
+//   pindravo_floor [--empty-new | --esc]
 //
 // --empty-new empties the overview file also when the floor has just made it, as pindravo did
-// before it left a file that it has made as it is.
+// before it left a file that it has made as it is. --esc is the floor of an Esc run: it opens the
+// overview file (or makes it) and reads the settings file, then reads the key from standard
+// input, and ends.
 #include <dirent.h>
 
 #include <cerrno>
@@ -56,7 +58,9 @@ void read_settings(std::string& path, unsigned& start, unsigned& stop) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_signal_handlers();
   bool empty_new = argc > 1 && std::strcmp(argv[1], "--empty-new") == 0;
+  bool esc = argc > 1 && std::strcmp(argv[1], "--esc") == 0;
   const char* overview_name = "data/OVERVIEW.PCD";
   bool made = false;
   int overview = open(overview_name, O_RDWR | O_CLOEXEC);
@@ -79,6 +83,11 @@ int main(int argc, char** argv) {
   std::string path;
   unsigned start = 0, stop = 0;
   read_settings(path, start, stop);
+  if (esc) {
+    char key = 0;
+    if (read(STDIN_FILENO, &key, 1) != 1) floor_io::fail("read", "the key");
+    return 0;
+  }
   floor_io::hold(overview, overview_name);
   if ((!made || empty_new) && ftruncate(overview, 0) != 0) floor_io::fail("empty", overview_name);
 

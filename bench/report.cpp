@@ -115,29 +115,42 @@ const char* const kBoundNote =
     "benchmark and the next give the same verdicts unless a median lies within its bound's "
     "distance of the goal.";
 
+const char* const kFloorNote =
+    "Each floor makes the file operations of its program's run and nothing else, and pays what "
+    "every run must: it is built and linked as the programs are (the same options, the same "
+    "shared libraries, curses too, which every program loads), and it installs the same "
+    "handlers of the ending signals first; the runner checks that each floor maps the same "
+    "shared objects as its program.";
+
 void time_tables(Writer& w, const ReportInput& input) {
   w << "## Time\n\nMedian wall time of " + std::to_string(input.reps) + " interleaved runs each (" +
            std::to_string(input.reps * kShortRepsFactor) +
            " for the runs over 116 packs or images), from fork to exit; standard output is a pipe "
-           "that the runner "
-           "reads. Each floor makes the file operations of its program's run and nothing else. "
-           "The ratio is the program's time over the reference's. " +
-           std::string(kBoundNote) +
+           "that the runner reads. " +
+           std::string(kFloorNote) +
+           " The ratio is the program's time over the reference's. The goal is " +
+           fixed(kFloorGoal, 2) + " from 1000 images or entries up and " + fixed(kShortGoal, 2) +
+           " over 116 and at the start-up. " + std::string(kBoundNote) +
            " The lower-case run of pindravo is held to its upper-case run, which lists nothing, "
            "plus one listing of data/: its figure is how much longer it ran than the upper-case "
            "run, over the time of one listing (the row below it). A first run finds no "
-           "overview file; it is also held against the floor that empties the file it has just "
-           "made, as pindravo did before.\n\n"
+           "overview file; beside it, as a reference, the floor that empties the file it has "
+           "just made, as pindravo did before: what that costs more is the file system's price "
+           "for writing back a file emptied and written anew, and that a first run empties "
+           "nothing is a goal of the system calls.\n\n"
     << "| run | program ms | reference ms | reference | median | bound | goal | |\n"
     << "|---|---:|---:|---|---:|---:|---:|---|\n";
   for (const Pair& pair : input.pairs) {
     if (pair.startup) continue;
     bool over = pair.compare == Compare::over_reference;
-    w.goal_row("| " + pair.name + " | " + fixed(pair.program.median_ms(), 2) + " | " +
-                   fixed(pair.reference.median_ms(), 2) + " | " + against_text(pair) + " | " +
-                   median_and_bound(pair.compared()) + " | " + fixed(pair.goal, 2) +
-                   (over ? " of a listing" : ""),
-               pair.met());
+    std::string row = "| " + pair.name + " | " + fixed(pair.program.median_ms(), 2) + " | " +
+                      fixed(pair.reference.median_ms(), 2) + " | " + against_text(pair) + " | " +
+                      median_and_bound(pair.compared()) + " | ";
+    if (pair.goal == 0) {
+      w << row + "- | a reference |\n";
+    } else {
+      w.goal_row(row + fixed(pair.goal, 2) + (over ? " of a listing" : ""), pair.met());
+    }
     if (over && !pair.beside.empty()) {
       w << "| one listing of data/, " + std::to_string(kListedEntries) + " entries | " +
                fixed(pair.beside[0].median_ms(), 2) + " | | " + name_of(pair.beside[0].command) +
@@ -145,67 +158,67 @@ void time_tables(Writer& w, const ReportInput& input) {
     }
   }
   w << "\n### Start-up\n\nEach program in a working directory where it has nothing to do, against "
-       "the minimal C++ program (`int main() { return 0; }`, built and linked as the programs "
-       "are), run " +
+       "its floor in the same directory (pindravo's reads the settings and the Esc key), run " +
            std::to_string(input.reps * kStartupRepsFactor) +
-           " times. Beside it, where there is one, the floor in the same directory: what the "
-           "file operations that even this run must make cost without a console. vostrelk's "
-           "floor empties the INFO.PCD of the run before, which costs more than the goal against "
-           "the minimal program allows, so vostrelk's start-up is held to its floor.\n\n"
-    << "| run | program ms | minimal ms | median | bound | floor ms | over floor, median | "
-       "bound | goal | |\n"
-    << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
+           " times. Beside them, as a reference without a goal, the minimal C++ program (`int "
+           "main() { return 0; }`, built and linked as the programs are), which shows what a "
+           "process of this build costs at all, and each program's time over it.\n\n"
+    << "| run | program ms | floor ms | median | bound | goal | minimal ms | over minimal, median "
+       "| |\n"
+    << "|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
+  const Contender* minimal = nullptr;
   for (const Pair& pair : input.pairs) {
     if (!pair.startup) continue;
-    std::string beside = "- | - | -";
-    if (!pair.beside.empty()) {
-      Pair against_floor;
-      against_floor.program = pair.program;
-      against_floor.reference = pair.beside[0];
-      beside =
-          fixed(pair.beside[0].median_ms(), 2) + " | " + median_and_bound(against_floor.ratios());
-    }
+    minimal = &pair.beside[0];
     w.goal_row("| " + pair.name + " | " + fixed(pair.program.median_ms(), 2) + " | " +
-                   fixed(pair.reference.median_ms(), 2) + " | " + median_and_bound(pair.ratios()) +
-                   " | " + beside + " | " + fixed(pair.goal, 2) +
-                   (pair.compare == Compare::beside ? " of the floor" : " of minimal"),
+                   fixed(pair.reference.median_ms(), 2) + " | " +
+                   median_and_bound(pair.compared()) + " | " + fixed(pair.goal, 2) + " | " +
+                   fixed(pair.beside[0].median_ms(), 2) + " | " +
+                   figure(median(pair.over_beside())),
                pair.met());
+  }
+  if (minimal) {
+    w << "| the minimal program, a reference | " + fixed(minimal->median_ms(), 2) +
+             " | | | | | | | |\n";
   }
   w << "\n";
 }
 
-// The minimal program's peak: the median of all its runs.
-long minimal_peak(const ReportInput& input) {
-  std::vector<long> peaks;
-  for (const Pair& pair : input.pairs) {
-    if (pair.startup)
-      peaks.insert(peaks.end(), pair.reference.peak_kib.begin(), pair.reference.peak_kib.end());
-  }
-  return median_of(peaks);
+std::string kib(const std::vector<long>& values) {
+  return std::to_string(median_of(values));
 }
 
 void memory_table(Writer& w, const ReportInput& input) {
-  long minimal = minimal_peak(input);
-  w << "## Peak resident memory\n\nThe runs' peaks in stream mode: their median, the largest in "
-       "brackets, and the upper bound of the median as for the times, against the minimal "
-       "program's median of " +
-           std::to_string(minimal) +
-           " KiB. A peak moves from run to run with where the host loads the program, so the "
-           "goal is held to the bound.\n\n"
-    << "| run | program KiB | bound | floor KiB | over minimal KiB | goal KiB | |\n"
-    << "|---|---:|---:|---:|---:|---:|---|\n";
-  auto kib = [](const Contender& c) {
-    return std::to_string(median_of(c.peak_kib)) + " (" + std::to_string(largest(c.peak_kib)) + ")";
-  };
+  w << "## Memory\n\nRead at each run's exit, before the host takes the memory back (the "
+       "launcher stops the program there): the anonymous memory it holds (the pages it "
+       "allocated or wrote: heap, stack, written data, the relocated tables of the libraries; "
+       "none of the code or the data it only reads from its files, which the host shares with "
+       "every process that maps them), and its exact peak of resident memory (VmHWM), code "
+       "pages included. Medians of " +
+           std::to_string(kMemoryReps) +
+           " runs of each, interleaved. The goal: the anonymous memory within " +
+           std::to_string(kMemoryGoalKib) +
+           " KiB of the reference's, held to the bound of the run-by-run difference's median as "
+           "for the times.\n\n"
+    << "| run | program anon KiB | reference anon KiB | reference | over, median | bound | goal "
+       "KiB | program peak KiB | reference peak KiB | |\n"
+    << "|---|---:|---:|---|---:|---:|---:|---:|---:|---|\n";
+  const Contender* minimal = nullptr;
   for (const Pair& pair : input.pairs) {
     if (!pair.memory) continue;
-    long upper = median_bound_of(pair.program.peak_kib);
-    std::string floor =
-        pair.startup ? (pair.beside.empty() ? "-" : kib(pair.beside[0])) : kib(pair.reference);
-    w.goal_row("| " + pair.name + " | " + kib(pair.program) + " | " + std::to_string(upper) +
-                   " | " + floor + " | " + std::to_string(upper - minimal) + " | " +
-                   std::to_string(kMemoryGoalKib),
-               upper - minimal <= kMemoryGoalKib);
+    if (pair.startup) minimal = &pair.beside[0];
+    std::vector<double> over = pair.memory_over();
+    double bound = median_bound(over);
+    w.goal_row("| " + pair.name + " | " + kib(pair.program.anon_kib) + " | " +
+                   kib(pair.reference.anon_kib) + " | " + against_text(pair) + " | " +
+                   fixed(median(over), 0) + " | " + fixed(bound, 0) + " | " +
+                   std::to_string(kMemoryGoalKib) + " | " + kib(pair.program.peak_kib) + " | " +
+                   kib(pair.reference.peak_kib),
+               bound <= static_cast<double>(kMemoryGoalKib));
+  }
+  if (minimal) {
+    w << "| the minimal program, a reference | " + kib(minimal->anon_kib) + " | | | | | | " +
+             kib(minimal->peak_kib) + " | | |\n";
   }
   w << "\n";
 }
@@ -289,8 +302,7 @@ void terminal_table(Writer& w, const ReportInput& input) {
        "program's start to the inactive mark of its window, " +
            std::to_string(input.terminal_reps) +
            " runs, each followed by the same run in stream mode: the ratio is taken run by run, "
-           "and its median and the median's bound given as above. Its peak memory is that of the "
-           "whole run on the terminal, against the minimal program's.\n\n"
+           "and its median and the median's bound given as above.\n\n"
     << "| run | terminal ms | stream ms | median | bound | goal | |\n"
     << "|---|---:|---:|---:|---:|---:|---|\n";
   if (input.terminal.seconds.empty() || !input.stream) {
@@ -306,26 +318,28 @@ void terminal_table(Writer& w, const ReportInput& input) {
   paired.goal = kTerminalGoal;
   w.goal_row("| " + input.stream->name + " | " + fixed(input.terminal.median_ms(), 2) + " | " +
                  fixed(input.terminal_stream.median_ms(), 2) + " | " +
-                 median_and_bound(paired.ratios()) + " | " + fixed(kTerminalGoal, 2),
+                 median_and_bound(paired.compared()) + " | " + fixed(kTerminalGoal, 2),
              paired.met());
-  long minimal = minimal_peak(input);
-  long upper = median_bound_of(input.terminal.peak_kib);
-  long floor = median_of(input.terminal_floor.peak_kib);
-  w << "\nPeak memory on the terminal, against the terminal floor's (`terminal_floor`: the "
-       "terminal library started as the console starts it, the pad drawn, one key waited for, "
-       "nothing else) and the minimal program's. What the terminal floor takes over the "
-       "minimal program is the terminal library's own: its code, the character set it loads and "
-       "its copies of the screen; the goal holds what the program takes beyond that.\n\n"
-    << "| run | terminal KiB | bound | terminal floor KiB | over the floor KiB | goal KiB | over "
-       "minimal KiB | stream KiB | |\n"
-    << "|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
-  w.goal_row("| " + input.stream->name + " | " +
-                 std::to_string(median_of(input.terminal.peak_kib)) + " (" +
-                 std::to_string(largest(input.terminal.peak_kib)) + ") | " + std::to_string(upper) +
-                 " | " + std::to_string(floor) + " | " + std::to_string(upper - floor) + " | " +
-                 std::to_string(kMemoryGoalKib) + " | " + std::to_string(upper - minimal) + " | " +
-                 std::to_string(median_of(input.terminal_stream.peak_kib)),
-             upper - floor <= kMemoryGoalKib);
+  Pair against_floor;
+  against_floor.program = input.terminal;
+  against_floor.reference = input.terminal_floor;
+  std::vector<double> over = against_floor.memory_over();
+  double bound = median_bound(over);
+  w << "\nIts memory on the terminal, read at its exit as above, against the terminal floor's "
+       "(`terminal_floor`: the handlers of the ending signals, and the terminal library started "
+       "as the console starts it, in the operator's locale, with the pad drawn, then one key "
+       "waited for, nothing else): what the terminal floor holds is the terminal library's own, "
+       "its character set and its copies of the screen; the goal holds what the program holds "
+       "beyond that. The stream run's figures are those of the memory table.\n\n"
+    << "| run | terminal anon KiB | terminal floor anon KiB | over, median | bound | goal KiB | "
+       "terminal peak KiB | terminal floor peak KiB | stream anon KiB | |\n"
+    << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
+  w.goal_row("| " + input.stream->name + " | " + kib(input.terminal.anon_kib) + " | " +
+                 kib(input.terminal_floor.anon_kib) + " | " + fixed(median(over), 0) + " | " +
+                 fixed(bound, 0) + " | " + std::to_string(kMemoryGoalKib) + " | " +
+                 kib(input.terminal.peak_kib) + " | " + kib(input.terminal_floor.peak_kib) + " | " +
+                 kib(input.stream->program.anon_kib),
+             bound <= static_cast<double>(kMemoryGoalKib));
   w << "\n";
 }
 

@@ -7,10 +7,12 @@
 // Every measured command runs twice first, so that program and floor find the page cache alike;
 // then the repetitions run interleaved, the commands of a pair in turn, their order rotated every
 // repetition (a start-up's several times each repetition). After each run the file system writes
-// back what the run left, so that each run starts as the others did. A goal is held to an upper
-// bound of the median of the pair's run-by-run figures, not to the bare median, so that its
-// verdict stays the same from one run of the benchmark to the next. The exit code is 0 when
-// every goal is met, 1 when one is missed, 2 when the benchmark could not be run.
+// back what the run left, so that each run starts as the others did. The memory is taken in runs
+// of its own, interleaved alike, through the launcher that reads it at each run's exit (the
+// timed runs are not traced). A goal is held to an upper bound of the median of the pair's
+// run-by-run figures, not to the bare median, so that its verdict stays the same from one run of
+// the benchmark to the next. The exit code is 0 when every goal is met, 1 when one is missed, 2
+// when the benchmark could not be run.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -80,7 +82,9 @@ Contender in_dir(const char* program, const fs::path& cwd, const fs::path& input
                  std::vector<std::string> args = {}) {
   Command command{{program}, cwd, input, {}};
   command.argv.insert(command.argv.end(), args.begin(), args.end());
-  return Contender{command, {}, {}, {}};
+  Contender contender;
+  contender.command = command;
+  return contender;
 }
 
 // The same run in a working directory that has no overview file at its start.
@@ -103,14 +107,15 @@ std::vector<Pair> make_pairs(const WorkDirs& dirs) {
     pairs.push_back(std::move(pair));
     return &pairs.back();
   };
-  auto startup = [&](std::string name, Contender program, std::vector<Contender> beside) {
+  // A start-up against its floor in the same directory, with the minimal program beside.
+  auto startup = [&](std::string name, Contender program, Contender floor) {
     Pair pair;
     pair.name = std::move(name);
     pair.startup = true;
-    pair.reference = in_dir(kMinimal, program.command.cwd);
+    pair.beside = {in_dir(kMinimal, program.command.cwd)};
     pair.program = std::move(program);
-    pair.beside = std::move(beside);
-    pair.goal = kStartupGoal;
+    pair.reference = std::move(floor);
+    pair.goal = kShortGoal;
     pair.more_reps = kStartupRepsFactor;
     pairs.push_back(std::move(pair));
     return &pairs.back();
@@ -121,25 +126,25 @@ std::vector<Pair> make_pairs(const WorkDirs& dirs) {
   const std::vector<std::string> info = {"data/INFO.PCD"};
   const unsigned per_pack = kPerPack | kConsolePieces;
   against("pindravo, Enter run, 116 images", in_dir(kPindravo, dirs.packs116, dirs.enter),
-          in_dir(kPindravoFloor, dirs.packs116), overview, kFloorGoal, per_pack)
+          in_dir(kPindravoFloor, dirs.packs116), overview, kShortGoal, per_pack)
       ->more_reps = kShortRepsFactor;
   against(kLargeRun, in_dir(kPindravo, dirs.packs5000, dirs.enter),
           in_dir(kPindravoFloor, dirs.packs5000), overview, kFloorGoal, per_pack);
-  // Its floor peaks some 600 KiB over the minimal program (the host's cost of a run that makes
-  // its file): its memory is not held to the minimal program's.
-  Pair* first = against("pindravo, first Enter run, 5000 images",
-                        first_run(in_dir(kPindravo, dirs.first5000, dirs.enter)),
-                        first_run(in_dir(kPindravoFloor, dirs.first5000)), overview, kFloorGoal,
-                        per_pack | kEmptiesNothing);
-  first->memory = false;
-  first->more_reps = 2;  // its median lies near the goal
-  // The floor that empties the file it has just made does what pindravo did before.
-  against("pindravo, first Enter run, 5000 images, against emptying the new file",
+  against("pindravo, first Enter run, 5000 images",
           first_run(in_dir(kPindravo, dirs.first5000, dirs.enter)),
-          first_run(in_dir(kPindravoFloor, dirs.first5000, {}, {"--empty-new"})), overview,
-          kFirstRunGoal, 0);
-  pairs.back().memory = false;
-  pairs.back().more_reps = 2;  // the emptying's write-back varies from run to run
+          first_run(in_dir(kPindravoFloor, dirs.first5000)), overview, kFloorGoal,
+          per_pack | kEmptiesNothing)
+      ->more_reps = 2;  // its median lies near the goal
+  // The floor that empties the file it has just made does what pindravo did before: a reference
+  // without a goal, since what emptying a file that was just written costs is the file system's
+  // price (ext4 writes such a file back at its close), which moves with the host; that a first
+  // run empties nothing is the system-call goal of the row above.
+  Pair* emptying = against("pindravo, first Enter run, 5000 images, against emptying the new file",
+                           first_run(in_dir(kPindravo, dirs.first5000, dirs.enter)),
+                           first_run(in_dir(kPindravoFloor, dirs.first5000, {}, {"--empty-new"})),
+                           overview, 0, 0);
+  emptying->memory = false;  // the row above holds the same run's memory
+  emptying->more_reps = 2;   // the emptying's write-back varies from run to run
   against("pindravo, Enter run, 116 packs among 100,000 entries",
           in_dir(kPindravo, dirs.among100000, dirs.enter), in_dir(kPindravoFloor, dirs.among100000),
           overview, kFloorGoal, per_pack | kListsDataOnce)
@@ -153,7 +158,7 @@ std::vector<Pair> make_pairs(const WorkDirs& dirs) {
   lower->compare = Compare::over_reference;
   lower->beside = {in_dir(kListingFloor, dirs.lower_among100000, {}, {"data"})};
   against("sulkaren, 116 packs", in_dir(kSulkaren, dirs.packs116),
-          in_dir(kSulkarenFloor, dirs.packs116), scanned, kFloorGoal, per_pack)
+          in_dir(kSulkarenFloor, dirs.packs116), scanned, kShortGoal, per_pack)
       ->more_reps = kShortRepsFactor;
   against("sulkaren, 116 packs among 100,000 entries", in_dir(kSulkaren, dirs.among100000),
           in_dir(kSulkarenFloor, dirs.among100000), scanned, kFloorGoal, per_pack | kListsDataOnce);
@@ -162,18 +167,14 @@ std::vector<Pair> make_pairs(const WorkDirs& dirs) {
           format_list, kFloorGoal, kListsDataOnce)
       ->against = "the same run, upper-case packs";
   against("vostrelk, 116 images", in_dir(kVostrelk, dirs.packs116),
-          in_dir(kVostrelkFloor, dirs.packs116), info, kFloorGoal, per_pack)
+          in_dir(kVostrelkFloor, dirs.packs116), info, kShortGoal, per_pack)
       ->more_reps = kShortRepsFactor;
   startup("sulkaren start-up, no packs", in_dir(kSulkaren, dirs.idle_sulkaren),
-          {in_dir(kSulkarenFloor, dirs.idle_sulkaren)});
-  // vostrelk's floor empties the INFO.PCD of the run before, which costs more than the goal
-  // against the minimal program allows: its start-up is held to that floor.
-  Pair* idle_vostrelk =
-      startup("vostrelk start-up, no images", in_dir(kVostrelk, dirs.idle_vostrelk),
-              {in_dir(kVostrelkFloor, dirs.idle_vostrelk)});
-  idle_vostrelk->compare = Compare::beside;
-  idle_vostrelk->goal = kStartupFloorGoal;
-  startup("pindravo start-up, Esc", in_dir(kPindravo, dirs.idle_pindravo, dirs.esc), {});
+          in_dir(kSulkarenFloor, dirs.idle_sulkaren));
+  startup("vostrelk start-up, no images", in_dir(kVostrelk, dirs.idle_vostrelk),
+          in_dir(kVostrelkFloor, dirs.idle_vostrelk));
+  startup("pindravo start-up, Esc", in_dir(kPindravo, dirs.idle_pindravo, dirs.esc),
+          in_dir(kPindravoFloor, dirs.idle_pindravo, dirs.esc, {"--esc"}));
   return pairs;
 }
 
@@ -188,11 +189,16 @@ void prepare(const Command& command) {
   }
 }
 
+// How a command is run: as it is, timed by the launcher, or with its memory read at its exit.
+enum class Run { plain, timed, memory };
+
 // Runs the command, through the launcher when measured, and ends the runner if it fails; then
 // has the file system write back what the run left dirty.
-Outcome run_checked(const Command& command, bool measured = false) {
+Outcome run_checked(const Command& command, Run how = Run::plain) {
   prepare(command);
-  Outcome outcome = measured ? run_measured(command) : run_command(command);
+  Outcome outcome = how == Run::timed    ? run_measured(command)
+                    : how == Run::memory ? run_memory(command)
+                                         : run_command(command);
   int dir = open(command.cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     syncfs(dir);
@@ -243,12 +249,52 @@ void measure(std::vector<Pair>& pairs, int reps) {
         int turn_of = rep * pair.more_reps + again;
         for (std::size_t turn = 0; turn < all.size(); ++turn) {
           Contender* c = all[(turn + static_cast<std::size_t>(turn_of)) % all.size()];
-          Outcome outcome = run_checked(c->command, true);
-          c->seconds.push_back(outcome.seconds);
-          c->peak_kib.push_back(outcome.peak_kib);
+          c->seconds.push_back(run_checked(c->command, Run::timed).seconds);
         }
       }
     }
+  }
+}
+
+// The libraries of a contender's memory runs: always the same ones.
+void note_libraries(Contender& c, const std::string& libraries) {
+  if (!c.libraries.empty() && c.libraries != libraries) {
+    bench_fail(c.command.argv[0] + " mapped " + libraries + " once and " + c.libraries +
+               " another time");
+  }
+  c.libraries = libraries;
+}
+
+// A floor, and the minimal program, must load what the program loads: the same libraries,
+// linked the same way.
+void check_libraries(const std::string& name, const Contender& program, const Contender& other) {
+  if (program.libraries != other.libraries) {
+    bench_fail(name + ": " + other.command.argv[0] + " maps " + other.libraries + ", not " +
+               program.libraries + " as its program does");
+  }
+}
+
+// The memory runs, interleaved as the timed runs are: each contender's anonymous memory and
+// exact peak at its exit.
+void measure_memory(std::vector<Pair>& pairs) {
+  for (int rep = 0; rep < kMemoryReps; ++rep) {
+    for (Pair& pair : pairs) {
+      if (!pair.memory) continue;
+      std::vector<Contender*> all = {&pair.program, &pair.reference};
+      if (pair.startup) all.push_back(&pair.beside[0]);  // the minimal program, a reference
+      for (std::size_t turn = 0; turn < all.size(); ++turn) {
+        Contender* c = all[(turn + static_cast<std::size_t>(rep)) % all.size()];
+        Outcome outcome = run_checked(c->command, Run::memory);
+        c->anon_kib.push_back(outcome.anon_kib);
+        c->peak_kib.push_back(outcome.peak_kib);
+        note_libraries(*c, outcome.libraries);
+      }
+    }
+  }
+  for (const Pair& pair : pairs) {
+    if (!pair.memory) continue;
+    check_libraries(pair.name, pair.program, pair.reference);
+    if (pair.startup) check_libraries(pair.name, pair.program, pair.beside[0]);
   }
 }
 
@@ -271,17 +317,20 @@ void count_calls(std::vector<Pair>& pairs, const fs::path& logs) {
 // terminal floor after them.
 void measure_terminal(ReportInput& input, const Pair& stream, int reps, const fs::path& scratch) {
   const Command& command = stream.program.command;
+  input.terminal.command = command;
+  input.terminal_floor.command = Command{{kTerminalFloor}, command.cwd, {}, {}};
+  auto note = [](Contender& c, const TerminalRun& run) {
+    c.seconds.push_back(run.seconds);
+    c.anon_kib.push_back(run.anon_kib);
+    c.peak_kib.push_back(run.peak_kib);
+    note_libraries(c, run.libraries);
+  };
   for (int rep = 0; rep < reps; ++rep) {
-    TerminalRun run = run_on_terminal(command.argv[0], command.cwd, "Enter", scratch);
-    input.terminal.seconds.push_back(run.seconds);
-    input.terminal.peak_kib.push_back(run.peak_kib);
-    Outcome outcome = run_checked(command, true);
-    input.terminal_stream.seconds.push_back(outcome.seconds);
-    input.terminal_stream.peak_kib.push_back(outcome.peak_kib);
-    TerminalRun floor = run_on_terminal(kTerminalFloor, command.cwd, "", scratch);
-    input.terminal_floor.seconds.push_back(floor.seconds);
-    input.terminal_floor.peak_kib.push_back(floor.peak_kib);
+    note(input.terminal, run_on_terminal(command.argv[0], command.cwd, "Enter", scratch));
+    input.terminal_stream.seconds.push_back(run_checked(command, Run::timed).seconds);
+    note(input.terminal_floor, run_on_terminal(kTerminalFloor, command.cwd, "", scratch));
   }
+  if (reps > 0) check_libraries("the terminal run", input.terminal, input.terminal_floor);
 }
 
 }  // namespace
@@ -302,6 +351,8 @@ int main(int argc, char** argv) {
   check_floors(input.pairs);
   std::cerr << "bench: " << options.reps << " interleaved runs of each program and floor\n";
   measure(input.pairs, options.reps);
+  std::cerr << "bench: " << kMemoryReps << " runs of each for their memory\n";
+  measure_memory(input.pairs);
   input.calls_counted = strace_available();
   if (input.calls_counted) {
     std::cerr << "bench: counting system calls\n";

@@ -33,9 +33,13 @@ Outcome run_command(const Command& command) {
   return outcome;
 }
 
-Outcome run_measured(const Command& command) {
+namespace {
+
+Outcome run_launched(const Command& command, bool memory) {
   Command launched = command;
-  launched.argv = {kLaunch, command.input.empty() ? "/dev/null" : command.input.string()};
+  launched.argv = {kLaunch};
+  if (memory) launched.argv.push_back("--memory");
+  launched.argv.push_back(command.input.empty() ? "/dev/null" : command.input.string());
   launched.argv.insert(launched.argv.end(), command.argv.begin(), command.argv.end());
   launched.input.clear();
   Outcome outcome = run_command(launched);
@@ -45,15 +49,31 @@ Outcome run_measured(const Command& command) {
     bench_fail("bench_launch could not run " + describe(command) + ": " + outcome.err);
   }
   double seconds = 0;
-  long peak_kib = 0;
+  long peak_kib = 0, anon_kib = 0;
   int exit_code = -1;
-  std::sscanf(outcome.err.c_str() + line, "bench_launch %lf %ld %d", &seconds, &peak_kib,
-              &exit_code);
+  char libraries[4096] = "";
+  std::sscanf(outcome.err.c_str() + line, "bench_launch %lf %ld %d %ld %4095s", &seconds, &peak_kib,
+              &exit_code, &anon_kib, libraries);
   outcome.err.resize(line);
   outcome.seconds = seconds;
   outcome.peak_kib = peak_kib;
   outcome.exit_code = exit_code;
+  outcome.anon_kib = anon_kib;
+  outcome.libraries = libraries;
+  if (memory && (peak_kib <= 0 || anon_kib <= 0)) {
+    bench_fail("bench_launch could not read the memory of " + describe(command));
+  }
   return outcome;
+}
+
+}  // namespace
+
+Outcome run_measured(const Command& command) {
+  return run_launched(command, false);
+}
+
+Outcome run_memory(const Command& command) {
+  return run_launched(command, true);
 }
 
 std::string command_output(const Command& command, bool may_fail) {

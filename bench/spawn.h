@@ -15,6 +15,8 @@ struct Command {
 struct Outcome {
   double seconds = 0;  // from before the fork to after the wait
   long peak_kib = 0;   // the child's peak resident memory
+  long anon_kib = 0;   // the anonymous memory it held at its exit (run_memory)
+  std::string libraries;  // the shared objects it had mapped (run_memory)
   int exit_code = -1;  // -1 when a signal ended it
   std::string out;     // its standard output, a pipe that the runner reads as it comes
   std::string err;     // its standard error, likewise
@@ -24,9 +26,13 @@ struct Outcome {
 // library.
 Outcome run_command(const Command& command);
 
-// Runs the command through bench_launch, which times it and takes its peak memory without the
-// runner's own: seconds, peak_kib and exit_code are the launcher's figures.
+// Runs the command through bench_launch, which times it: seconds, peak_kib (the host's count of
+// the peak, in coarse steps) and exit_code are the launcher's figures.
 Outcome run_measured(const Command& command);
+
+// Runs the command through bench_launch --memory, which reads its memory at its exit: peak_kib
+// is the exact peak (VmHWM), anon_kib and libraries are filled, seconds is not a time to use.
+Outcome run_memory(const Command& command);
 
 // Runs the command and gives its standard output; an exit code other than 0 ends the runner
 // with a message, unless may_fail.

@@ -22,10 +22,6 @@ inline double quantile(std::vector<double> values, double q) {
   return values[low] + (values[high] - values[low]) * (at - static_cast<double>(low));
 }
 
-inline long largest(const std::vector<long>& values) {
-  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
-
 inline long median_of(std::vector<long> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -42,8 +38,4 @@ inline double median_bound(std::vector<double> values) {
   double n = static_cast<double>(values.size());
   std::size_t rank = static_cast<std::size_t>(std::ceil(n / 2 + 1.96 * std::sqrt(n) / 2));
   return values[std::min(rank, values.size()) - 1];
-}
-
-inline long median_bound_of(const std::vector<long>& values) {
-  return static_cast<long>(median_bound(std::vector<double>(values.begin(), values.end())));
 }

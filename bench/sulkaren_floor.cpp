@@ -37,6 +37,7 @@ void write_in_pieces(int fd, const std::string& text, const char* name) {
 }  // namespace
 
 int main() {
+  install_signal_handlers();
   const char* format_name = "utils/FORMAT.DAT";
   const char* settings_name = "utils/TRALMOK.INI";
   int format_file = floor_io::open_file(format_name, O_WRONLY);

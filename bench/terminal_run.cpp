@@ -67,9 +67,9 @@ TerminalRun run_on_terminal(const std::string& program, const fs::path& cwd,
   // figures goes to a file, with whatever the program writes to standard error.
   std::string shell = "stty raw -echo; printf '%s\\r\\n' " + shell_quoted(kReady) + "; tmux -S " +
                       shell_quoted(server.socket().string()) + " wait-for go; " + "date +%s%N >" +
-                      shell_quoted(start.string()) + "; " + shell_quoted(kLaunch) + " /dev/stdin " +
-                      shell_quoted(program) + " 2>" + shell_quoted(launched.string()) +
-                      "; echo $? >" + shell_quoted(rc.string());
+                      shell_quoted(start.string()) + "; " + shell_quoted(kLaunch) +
+                      " --memory /dev/stdin " + shell_quoted(program) + " 2>" +
+                      shell_quoted(launched.string()) + "; echo $? >" + shell_quoted(rc.string());
   std::string hook = "run-shell 'echo $(date +%s%N) \"#{pane_title}\" >>" + stamps.string() + "'";
   TmuxServer::Result started =
       server.start(80, 25, cwd, shell, {{"set-hook", "-g", "pane-title-changed", hook}});
@@ -88,13 +88,17 @@ TerminalRun run_on_terminal(const std::string& program, const fs::path& cwd,
   std::string notes = read_file(launched);
   std::size_t line = notes.rfind("bench_launch ");
   double seconds = 0;
-  long peak_kib = 0;
+  TerminalRun run;
   int exit_code = -1;
+  char libraries[4096] = "";
   if (line != std::string::npos) {
-    std::sscanf(notes.c_str() + line, "bench_launch %lf %ld %d", &seconds, &peak_kib, &exit_code);
+    std::sscanf(notes.c_str() + line, "bench_launch %lf %ld %d %ld %4095s", &seconds, &run.peak_kib,
+                &exit_code, &run.anon_kib, libraries);
   }
   if (std::atoi(read_file(rc).c_str()) != 0 || exit_code != 0) {
     bench_fail(program + " on the terminal ended with " + std::to_string(exit_code) + ": " + notes);
   }
-  return {static_cast<double>(end - begin) / 1e9, peak_kib};
+  run.seconds = static_cast<double>(end - begin) / 1e9;
+  run.libraries = libraries;
+  return run;
 }

@@ -9,11 +9,14 @@
 #include "spawn.h"  // bench_fail
 
 struct TerminalRun {
-  double seconds = 0;  // from the start of the program to the inactive mark of its window
-  long peak_kib = 0;   // the program's peak resident memory over the whole run
+  double seconds = 0;     // from the start of the program to the inactive mark of its window
+  long peak_kib = 0;      // the program's exact peak resident memory over the whole run (VmHWM)
+  long anon_kib = 0;      // the anonymous memory it held at its exit
+  std::string libraries;  // the shared objects it had mapped
 };
 
-// Runs the program in the pane through bench_launch: keys are typed ahead before it starts (tmux
+// Runs the program in the pane through bench_launch --memory (which stops it only at its start
+// and at its exit, outside the time taken): keys are typed ahead before it starts (tmux
 // key names, e.g. "Enter"); once the inactive mark shows (its work done), a key closes the
 // window. scratch holds the server's socket and notes.
 TerminalRun run_on_terminal(const std::string& program, const std::filesystem::path& cwd,

@@ -38,6 +38,7 @@ std::vector<std::string> read_lines(int fd, const char* name) {
 }  // namespace
 
 int main() {
+  install_signal_handlers();
   const char* description_name = "utils/HEADER.DAT";
   const char* format_name = "utils/FORMAT.DAT";
   const char* info_name = "data/INFO.PCD";
