@@ -80,6 +80,7 @@ int wait_traced(pid_t pid, Memory& memory, rusage& usage) {
   for (;;) {
     if (wait4(pid, &status, 0, &usage) < 0) {
       if (errno == EINTR) continue;
+      std::perror("bench_launch: wait");
       return -1;
     }
     if (!WIFSTOPPED(status)) return status;
@@ -111,7 +112,10 @@ int main(int argc, char** argv) {
   timespec start{}, end{};
   clock_gettime(CLOCK_MONOTONIC, &start);
   pid_t pid = fork();
-  if (pid < 0) return 2;
+  if (pid < 0) {
+    std::perror("bench_launch: fork");
+    return 2;
+  }
   if (pid == 0) {
     int in = open(argv[first], O_RDONLY);
     if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(126);

@@ -28,6 +28,7 @@ Outcome run_command(const Command& command) {
   outcome.seconds = run.seconds;
   outcome.peak_kib = run.peak_kib;
   outcome.exit_code = run.exit_code;
+  outcome.signal = run.signal;
   outcome.out = std::move(run.out);
   outcome.err = std::move(run.err);
   return outcome;
@@ -46,7 +47,10 @@ Outcome run_launched(const Command& command, bool memory) {
   // The launcher's line comes last, after all that the program wrote to standard error.
   std::size_t line = outcome.err.rfind("bench_launch ");
   if (outcome.exit_code != 0 || line == std::string::npos) {
-    bench_fail("bench_launch could not run " + describe(command) + ": " + outcome.err);
+    bench_fail("bench_launch could not run " + describe(command) + " (it ended with " +
+               (outcome.signal ? "signal " + std::to_string(outcome.signal)
+                               : std::to_string(outcome.exit_code)) +
+               "): " + outcome.err);
   }
   double seconds = 0;
   long peak_kib = 0, anon_kib = 0;

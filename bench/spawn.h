@@ -18,6 +18,7 @@ struct Outcome {
   long anon_kib = 0;   // the anonymous memory it held at its exit (run_memory)
   std::string libraries;  // the shared objects it had mapped (run_memory)
   int exit_code = -1;  // -1 when a signal ended it
+  int signal = 0;      // the signal that ended it, 0 when it exited
   std::string out;     // its standard output, a pipe that the runner reads as it comes
   std::string err;     // its standard error, likewise
 };
