@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs that the benchmarks run, as this build made them (their paths come from CMake).
 #pragma once
 

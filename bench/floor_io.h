@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the floors of the benchmarks share: plain host file calls that end the floor on failure.
 // A floor makes the file operations of one program and nothing else, so that it shows what a
 // run of that program must cost at least; like the programs, it installs the handlers of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a program costs while it waits for the operator on a terminal.
 //
 // The program is the pane's command itself (exec), so the pane's process is the program. Once it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a program costs while it waits for the operator on a terminal: its wake-ups and its share
 // of a CPU over an idle time, on pindravo's settings screen and at its inactive wait.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bench_launch: runs one program for the runner and says how long it ran or, with --memory, what
 // memory it took. A child's peak as the host counts it includes the memory of the process that
 // forked it, up to the exec; this launcher is small and linked statically, so that its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of one listing of a directory: opens it, reads every entry and closes it, as a
 // look-up that finds no name by its spellings must, once. The runner times it in the data
 // directory of 100,000 entries, for what a run that lists that directory once may cost more.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the runner measures: runs of a program side by side with the programs it is held to, and
 // the goals they are held to.
 #pragma once

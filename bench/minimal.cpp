@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a program of this build costs: start, end, nothing between.
 int main() {
   return 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of an Enter run of pindravo: the same reads and writes, no console. It opens the
 // overview file, or lists data/ and makes it when there is none, reads the settings file, empties
 // an overview file that was there, copies the header template with its image count byte, then for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's report.
 #include "report.h"
 

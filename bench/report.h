@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's report: the machine, the command, and the tables of medians and ratios.
 #pragma once
 

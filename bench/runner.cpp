@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bench_runner: measures sulkaren, vostrelk and pindravo against their floors, in one run and
 // side by side, and writes the table of medians and ratios to a Markdown file.
 //

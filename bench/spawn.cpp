@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running one command for the benchmarks.
 #include "spawn.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running one command for the benchmarks: its wall time, its peak resident memory and its exit.
 #pragma once
 

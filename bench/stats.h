@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small sums over repeated measurements.
 #pragma once
 

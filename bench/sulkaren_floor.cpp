@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of a sulkaren run: the same reads and writes, no console. It creates the two output
 // files, lists the working directory (for the data directory's spelling) and the data directory,
 // opens each matching pack, positions, reads its format byte and closes it, then writes the

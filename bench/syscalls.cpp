@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // System calls of one run, counted from an strace log.
 #include "syscalls.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // System calls of one run, counted from an strace log: all of them, those on image packs (per
 // pack), the console's writes to standard output, the listings of data/ and the emptyings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of a console on a terminal: what every program pays at its start (the handlers of
 // the ending signals) and the terminal library started as the console starts it: in the
 // operator's locale, which tells curses the terminal's character set, with the handlers of the

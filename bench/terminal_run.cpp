@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program's run on a real terminal, in a tmux pane.
 //
 // The pane's shell puts the terminal in raw mode, says it is ready and waits; the runner types

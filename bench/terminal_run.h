@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program's run on a real terminal: a tmux pane of 80 x 25 on a tmux server of its own.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of a vostrelk run: the same reads and writes, no console. It reads the header
 // description and the format list, creates the disc information file, copies the header
 // template's first 107 bytes, writes the six header fields and the two count bytes, copies the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The working directories that the benchmarks run in.
 #include "work_dirs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The working directories that the benchmarks run in, made with the sample generator.
 #pragma once
 

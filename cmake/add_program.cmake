@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # add_program(NAME STEPS source... [TESTS source...] [LINKS library...])
 #
 # One program of the system, in the shape they all share: its steps as the library NAME_steps

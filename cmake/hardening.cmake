@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The hardening that a distribution's build flags give, for every program of the system: position
 # independent executables, the strong stack protector, fortified C library calls (where the
 # compiler optimises), stack clash protection, control flow protection, and read-only

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by cpack (CPACK_PROJECT_CONFIG_FILE): the time of the package's members and of every file
 # in it, which is SOURCE_DATE_EPOCH. When that is not set, it is the time of the commit that the
 # source tree has checked out, or, in a tree without one, midnight (UTC) of the date of the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # RELEASE_DATE: the date of this version's entry in CHANGELOG.md ("## 1.0.0 (2026-12-22)"), which
 # every manual page carries too; empty when CHANGELOG.md has no such entry (the manual pages'
 # test then fails).

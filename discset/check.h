@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // discset check: every file of the working directory against what the three programs need and
 // write, as findings.
 #pragma once

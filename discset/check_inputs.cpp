@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks of what the operator puts into the working directory: the folders, the image packs,
 // the templates and the header description.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks of what the three programs wrote: the format list and the overview settings file
 // against the image packs and this directory, the disc information file and the overview file
 // against their layouts and their sources.

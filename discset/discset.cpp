@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // discset's run: its arguments, the host it starts in, the verb, and its output.
 #include "discset.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // discset, which checks a working directory of the three programs and shows what they wrote,
 // as a library: its whole run, for main and for tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-process tests of the rules of discset's own: the generated header fields' forms and how
 // texts from files reach its output.
 #include <gtest/gtest.h>

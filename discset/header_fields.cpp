@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six header fields of data/INFO.PCD and the forms of the generated ones.
 #include "header_fields.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six header fields of data/INFO.PCD: what the header description gives for each, and the
 // forms of the generated fields of the automatic mode.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry of discset.
 #include "discset.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The findings of a check and the named fields of show, as text lines and as JSON.
 #include "report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What discset reports: the findings of a check and the named fields that show prints, each
 // written as plain text lines or as one JSON document.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // discset show: the format list and the overview settings file line by line, the disc
 // information file and the overview file by their layouts.
 #include "show.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // discset show: the files that the three programs write, by named fields.
 #pragma once
 

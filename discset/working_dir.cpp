@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The working directory as the three programs see it, looked at and read only.
 #include "working_dir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The working directory as the three programs see it: their files found by the shared name
 // rules, looked at and read without ever being opened for writing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the DOS wildcard match and the directory search against a reference, and name
 // resolution on a small tree made from the input.
 //

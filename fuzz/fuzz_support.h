@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every fuzz target shares: a failed invariant that aborts with its reason, a reader that
 // takes the fuzzer's bytes field by field, and a working directory of the process's own. Files,
 // a working directory set for a run and the fuzzer's handlers kept apart from a run's come from

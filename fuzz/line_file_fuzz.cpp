@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: line files read from arbitrary bytes with a declared maximum, and written
 // through their 128-byte buffer.
 //

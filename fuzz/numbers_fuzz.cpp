@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: text to number against the reference rules, and number to text back again.
 //
 // Input: the whole input (at most 300 bytes) is the text; its first 8 bytes are also a value and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: a whole pindravo run in-process on a settings file and typed keys from the input,
 // with the overview file held against its layout.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a program's steps in-process for a fuzz target.
 #include "program_run.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of numbers and line files written a second time.
 #include "reference_rules.h"
 

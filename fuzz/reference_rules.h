@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of numbers and line files written a second time, plainly and apart from common/, so
 // that the fuzz targets can hold the run time's answers against them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A main() for a fuzz target without libFuzzer: runs every input file given, or every file of
 // each folder given, through the target once, so that the seed corpora replay as tests with the
 // normal compiler. A broken invariant aborts, as under the fuzzer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the console on the stream, fed arbitrary sequences of its operations, beside a
 // plain model of a window of unlimited height; and the key queue beside a bounded queue.
 //

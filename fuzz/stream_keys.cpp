@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys of the stream console written a second time.
 #include "stream_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys of the stream console written a second time: the bytes of standard input, a line
 // feed or CR and line feed as one Enter, Ctrl+C and the end of the input closing the window; and
 // the line input they make.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: a whole vostrelk run in-process on a header description and a format list from
 // the input, with the disc information file held byte for byte against its layout.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry of pindravo, the overview builder.
 #include "pindravo.h"
 #include "program/program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pindravo, the overview builder: shows its settings (start and stop image number, image path)
 // for the operator to change, and on Enter writes the overview file data\OVERVIEW.PCD from the
 // overview header template utils\HDR.DAT and one thumbnail block of each image pack of the range.

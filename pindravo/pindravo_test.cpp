@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pindravo's steps run in-process, one run after another in one process as a test or a fuzz
 // target runs them.
 #include "pindravo.h"

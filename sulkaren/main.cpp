@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry of sulkaren, the image-pack scanner.
 #include "program/program.h"
 #include "sulkaren.h"

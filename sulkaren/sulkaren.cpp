@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sulkaren, the image-pack scanner: lists every image pack of the data directory with its format
 // code, and writes the format list utils\FORMAT.DAT and the overview settings file
 // utils\TRALMOK.INI for the other two programs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sulkaren, the image-pack scanner, as a library: its whole run, for main and for tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sulkaren's steps run in-process, twice in one process as a test or a fuzz target runs them.
 #include "sulkaren.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_sample: writes a sample working directory (utils/ with its templates and header
 // description, data/ with image packs) whose bytes are those of sample_data.h.
 #include <fcntl.h>

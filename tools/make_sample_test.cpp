@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_sample run as a process: the files it writes against the byte rules of sample_data.h.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What make_sample writes into a sample working directory, byte for byte, so that tests and
 // benchmarks can tell what a file holds without reading it. All of it is made-up sample data.
 #pragma once

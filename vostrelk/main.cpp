@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry of vostrelk, the disc-info builder.
 #include "program/program.h"
 #include "vostrelk.h"

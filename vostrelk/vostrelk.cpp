@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vostrelk, the disc-info builder: writes the disc information file data\INFO.PCD from the
 // header template, the header description, the format list and the entry template.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vostrelk, the disc-info builder, as a library: its whole run, for main and for tests.
 #pragma once
 

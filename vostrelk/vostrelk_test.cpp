@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vostrelk's steps run in-process, with a fixed date and fixed draws from the random source.
 #include "vostrelk.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's one character model.
 #include "console/characters.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's one character model, from the host's bytes to the cells of the screen and back to
 // the terminal.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's character model: text to cells under UTF-8 and under a single-byte locale, and
 // the characters that typing and backspace go by.
 #include "console/characters.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console window: the screen model, the key queue and the choice of backend.
 #include "console/console.h"
 

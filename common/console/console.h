@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console window: one 80x25 screen and a key queue, shown on a terminal or streamed as text.
 // The window opens at the first console operation; window events (keys, resize, a request to
 // close, Ctrl+C) are handled only inside these operations.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stream console in-process: keys and typed lines from a pipe, echo into the screen, number
 // input, rows written as they leave the screen, and the ways a program ends.
 #include "console/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the program entry ends the console, one way for each way a program ends.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's queue of typed characters.
 #pragma once
 

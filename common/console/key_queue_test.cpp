@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's queue of typed characters: 64 keys, the oldest first, further ones dropped.
 #include "console/key_queue.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 80x25 screen.
 #include "console/screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 80x25 screen: plain data and the operations that change it, the same on every console.
 #pragma once
 

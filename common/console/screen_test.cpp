@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 80x25 screen model: characters, control bytes, wrapping, scrolling, cursor moves, clears.
 #include "console/screen.h"
 

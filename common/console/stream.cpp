@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stream console: rows go to standard output as they leave the screen, gathered into large
 // pieces, and keys are the bytes of standard input.
 #include <unistd.h>

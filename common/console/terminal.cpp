@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal console: the 80x25 screen kept in a curses pad and shown at the top left of the
 // terminal, keys read back raw, the inactive mark, the error box and the way back to the shell.
 //

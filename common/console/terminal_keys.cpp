@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes a terminal sends for its keys, told apart.
 #include "console/terminal_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes a terminal sends for its keys, told apart: characters, the keys that move the view,
 // and every other escape sequence, which is read whole and gives nothing.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's key bytes told apart: characters, view keys, and sequences that give nothing.
 #include "console/terminal_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the terminal that TERM names can be run as the console window.
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The product's files, written down once: where they lie in the working directory and how they
 // are named, and the byte layouts that the three programs write and read and that discset
 // checks. Messages build their numbers from here too. (The tests keep their own statement of

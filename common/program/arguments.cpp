@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs' command line.
 #include "program/arguments.h"
 

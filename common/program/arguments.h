@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs' command line: they take no arguments and answer only --help and --version.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running out of memory.
 #include "program/out_of_memory.h"
 

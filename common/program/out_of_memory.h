@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running out of memory: a failed allocation ends the run through the error stop with the run
 // time's heap-overflow number 203, on a reserve set aside for the stop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program entry that every program of the system shares.
 #include "program/program.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program entry that every program of the system shares: run time and console set-up, the
 // steps, and the three ways to end (normal end, run-time error stop, window closed).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors 0, 1 and 2 made sure to be open before a program does anything else.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The current date and the pseudo-random source.
 #include "runtime/clock.h"
 

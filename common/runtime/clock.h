@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The current date and the pseudo-random source, with a seam for fixed values in tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listings of directories that name look-ups keep.
 #include "runtime/dir_listing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listings of directories that name look-ups keep, so that a run lists a directory once,
 // however many names it looks up there without regard to case.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a directory whole.
 #include "runtime/dir_read.h"
 

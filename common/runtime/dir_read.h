@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a directory whole, the one way the name look-ups and the directory search read one:
 // every entry in the directory's order, and what a listing keeps of it for the look-ups after.
 #pragma once

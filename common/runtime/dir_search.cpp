@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory search.
 #include "runtime/dir_search.h"
 

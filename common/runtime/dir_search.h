@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory search: the entries of a directory that match a DOS wildcard pattern and an
 // attribute mask, first to last, as the host's directory gives them.
 #pragma once

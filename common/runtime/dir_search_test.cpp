@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory search: DOS wildcards and the attribute mask over a directory's entries, in its
 // own order.
 #include "runtime/dir_search.h"

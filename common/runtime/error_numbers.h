@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run time's error numbers, each with its name: the DOS codes that host errors become and
 // the numbers that the run time and the programs raise themselves. An error stop exits with its
 // number.

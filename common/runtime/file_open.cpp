@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening and creating files by the programs' names.
 #include "runtime/file_open.h"
 

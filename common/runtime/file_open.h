@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening, writing and closing files by the programs' names, shared by line and record files.
 #pragma once
 

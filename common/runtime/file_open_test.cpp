@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening and creating files by the programs' names: which file a name finds, what creating anew
 // empties or makes, and the error numbers of what cannot be opened.
 #include "runtime/file_open.h"

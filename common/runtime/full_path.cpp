@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The absolute path of a program's relative name for a file.
 #include "runtime/full_path.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Full paths: the working directory as the host gives it, then each component as found.
 #include "runtime/full_path.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place where host error numbers become the run time's DOS error numbers.
 #include "runtime/host_errors.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program's name for a file, found on the host.
 #include "runtime/host_path.h"
 

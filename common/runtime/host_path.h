@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program's name for a file, found on the host one component at a time: both separators, case
 // ignored.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names found on the host one component at a time: exact matches first, else the
 // case-insensitive match that sorts first, with the directories' listings kept while unchanged.
 #include "runtime/host_path.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File operations that a signal interrupts while they wait (opening a FIFO waits for its other
 // end, reading one for data), each in the run time's one wait: SIGINT, SIGHUP and SIGTERM end the
 // run there, any other signal lets the operation go on; and a signal noted before a read that

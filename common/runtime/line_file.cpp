@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line files.
 #include "runtime/line_file.h"
 

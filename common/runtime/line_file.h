@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line files: text read and written line by line, lines ended by carriage return and line feed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line files: reading with every line end, Ctrl+Z and cut lines; writing through the 128-byte
 // buffer that reaches the disc only when full or closed.
 #include "runtime/line_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs' rules for file names, without the host.
 #include "runtime/name_rules.h"
 

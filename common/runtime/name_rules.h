@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs' rules for file names, without the host: case folding, the DOS 8.3 form and its
 // wildcards, and the separators that split a name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name rules: the 8.3 form and DOS wildcards, case folding, directory parts.
 #include "runtime/name_rules.h"
 

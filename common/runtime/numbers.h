@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text to number and number to text.
 #pragma once
 

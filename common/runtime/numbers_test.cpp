@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text to number, the fixed widths that callers keep, and number to text.
 #include "runtime/numbers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record files of record size 1.
 #include "runtime/record_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record files of record size 1: positioned by byte offset, read and written in whole blocks.
 #pragma once
 

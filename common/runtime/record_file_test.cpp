@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record files: blocks at byte offsets, gaps, and the short reads and writes that stop a run.
 #include "runtime/record_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening a record file as it is (creating it only when missing) and emptying an open one.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a run ends before its steps are done.
 #include "runtime/run_end.h"
 

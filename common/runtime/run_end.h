@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a run ends before its steps are done, in one place: the run-time error stop, the window
 // closed, and a normal end from inside a step. Each is carried from where it happens to the
 // program entry, which ends the console and the process accordingly.

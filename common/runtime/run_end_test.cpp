@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-time error stop: its first line, and the error numbers that host errors become.
 #include "runtime/run_end.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Short texts.
 #include "runtime/short_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Short texts: at most 255 characters, joined and copied by the run time's rules.
 #pragma once
 

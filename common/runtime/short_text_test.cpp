@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Short texts: part copy and joining cut at 255 characters.
 #include "runtime/short_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals that end a run.
 #include "runtime/signals.h"
 

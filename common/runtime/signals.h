@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals that end a run: the handlers only note the signal; the console acts on it at its next
 // operation, a file operation at its next read, write or open.
 #pragma once

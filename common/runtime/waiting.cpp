@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting on the host for input, with the signals the run notes, and for room to write.
 #include "runtime/waiting.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting on the host: the one place where a program sleeps until a descriptor has input, so that
 // a noted signal always ends the wait, also one that came just before it.
 #pragma once

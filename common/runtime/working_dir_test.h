@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test fixture that runs each test inside a fresh working directory, as the programs run.
 #pragma once
 

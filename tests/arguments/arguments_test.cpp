@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs' command line: --help and --version answer on standard output, anything else is
 // refused with exit code 64, and in no case is a file of the working directory touched.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // discset check on sample working directories: one defect each gives its finding and exit code,
 // a clean sample none; the directory is never changed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-program runs of discset in sample working directories.
 #include "discset_dir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-program runs of discset in sample working directories, each checked to leave the
 // directory exactly as it was.
 #pragma once

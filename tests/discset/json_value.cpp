@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small JSON reader for the tests of discset's --json output.
 #include "json_value.h"
 

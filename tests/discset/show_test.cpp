@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // discset show on a sample working directory after the three programs, held against the values
 // that the files' layouts give.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // discset's arguments and its ends: help, version, usage errors, and output that cannot be
 // written.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two runs of one program started together in one working directory, as two terminals or two
 // scripts may start them: neither turns the other's create into a failure, and the files hold
 // one run's complete output, never a mix of the two. And a run whose output another run holds:

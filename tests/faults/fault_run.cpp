@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs of a program under the file_faults interposer, and the working directory replayed from
 // its log.
 #include "fault_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs of a program under the file_faults interposer: the log of its file operations, one of
 // them failed on request, and the working directory's files before and after, replayed from a
 // log.

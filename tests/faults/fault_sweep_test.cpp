@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault sweep: each program run in a good working directory once for every file operation
 // it makes, with that one operation failed; under every file-size limit that cuts one of its
 // writes; and with each of its inputs missing, read-only or a directory. Every stop must be the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A test-only interposer, loaded into a program with LD_PRELOAD: it logs every file operation
  * the program makes on the files and directories it opens itself (never standard input, output
  * and error, nor the terminal) and can fail one of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names and paths that a file or a terminal cannot take as they are: control bytes in a pack's
 // name or a settings line (the error stop shows them escaped, never raw), a NUL in a name (never
 // cut into another path), a working directory whose path a settings line cannot carry (refused

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A test-only interposer, loaded into a program with LD_PRELOAD: it counts the allocations that
  * the program makes from the start of main on (malloc, calloc, realloc and the aligned ones) and
  * can fail one of them, or every one from it on, as a host out of memory does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Name look-ups and creates in whole runs, seen through the file_faults interposer's log: a run
 // lists a directory at most once however many names it looks up there without regard to case,
 // and a file that a run has just made is never emptied again, while an earlier one still is.

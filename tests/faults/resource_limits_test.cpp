@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs short of descriptors and of memory: a resource failure is the error stop with its
 // number (4 for descriptors, 203 for memory), never "nothing found", a crash or an abort, and the
 // terminal is given back or never taken.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A working directory for whole runs of all three programs, made from the sample data.
 #pragma once
 

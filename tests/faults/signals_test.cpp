@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals during a run on the stream console: SIGINT, SIGHUP and SIGTERM while the program waits
 // for a key, while a file operation waits (a FIFO in place of an input) and while it spins on a
 // line without end, each ending the run with exit code 255, the rows on the screen written and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs started with standard input, output or error closed, as cron, a service manager or
 // a script may start them: no data file may take the number of a closed one, so console text and
 // error lines never land in a file and keys never come out of one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs on a terminal when the run is disturbed: signals at the overview builder's
 // settings screen and while a file operation waits, a resize while it waits, an output that
 // another run holds, a run at its error box beside another, a window far smaller than the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the package tests share (sourced by bash): the Debian package of a build tree.
 
 # make_package BUILD_DIR OUT_DIR: makes the package with cpack into OUT_DIR and sets deb to its

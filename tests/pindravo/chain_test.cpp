@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sample working directory from make_sample, scanned by sulkaren, then built by pindravo.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs that stop with the run-time error stop, and what they leave in the overview file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

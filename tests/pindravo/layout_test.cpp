@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The overview file, byte for byte against its layout: the header template's first 10624 bytes
 // with the image count at byte 11, and the block of image n (pack bytes 8576 on) at
 // 10624 + (n - 1) * 36864, the stop image's block 36480 bytes long.

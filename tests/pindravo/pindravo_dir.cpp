@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A working directory for whole runs of the overview builder.
 #include "pindravo_dir.h"
 

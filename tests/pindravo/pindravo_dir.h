@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A working directory for whole runs of the overview builder: the header template and the
 // settings file in utils/, image packs in data/, and the run's console rows.
 #pragma once

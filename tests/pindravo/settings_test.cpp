@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings: read from the settings file, shown on the settings screen, changed with the keys
 // 1, 2 and 3, and used by the run that Enter starts.
 #include <gtest/gtest.h>

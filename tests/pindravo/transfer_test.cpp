@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console of an Enter run (header copy, one line per image, the closing lines) and the names
 // of the packs that it opens.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-program runs of sulkaren in temporary working directories, on the stream console.
 #include <dirent.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals from outside a process, besides SIGINT, SIGHUP and SIGTERM, whose default action
 // ends it: a run ends the process by each of them once the terminal is given back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-time error stop's first line as the programs write it.
 #include "support/error_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-time error stop as a test sees it in a whole run's result.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files for the tests, the fuzz targets and the benchmarks.
 #include "support/files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program's whole run in the process that tests it.
 #include "support/in_process.h"
 

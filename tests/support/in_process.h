@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program's whole run in the process that tests it (a steps test, a fuzz target): in its
 // working directory, its stream console on memory files, and nothing of it left behind.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the programs' files and screens hold by their documented layouts.
 #include "support/layouts.h"
 

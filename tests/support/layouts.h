@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the programs' files and screens hold by their documented layouts, written once for the
 // tests, the fuzz targets and the benchmarks, and worked out from the layouts alone (never from
 // the programs' code): the disc information file, the overview file, the settings screen and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way the tests, the fuzz targets' helpers and the benchmarks start a program: argv,
 // working directory, environment, standard input, limits; its outputs read as they come.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a running process waits in, as /proc shows it.
 #include "support/process_wait.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a running process waits in, as /proc shows it: for tests that signal a program while it
 // waits for a key or for a file.
 #pragma once

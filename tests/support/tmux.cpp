@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tmux server of its own for a program on a real terminal.
 #include "support/tmux.h"
 

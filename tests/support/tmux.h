@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tmux server of its own for a program on a real terminal: started on a socket of its own with
 // one pane, driven and read by tmux commands. The tests' TmuxSession and the benchmark's terminal
 // run both drive their panes through it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program run on a real terminal for the tests, in a tmux pane on a server of the test's own.
 #include "support/tmux_session.h"
 

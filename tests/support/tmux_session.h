@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program run on a real terminal for the tests: a tmux pane of a given size, on a tmux server
 // of the test's own.
 //

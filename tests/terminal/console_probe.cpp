@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console program for the terminal tests: numbered rows that fill the screen, then the code of
 // every key it reads, until q (a normal end) or e (the run-time error stop).
 #include "console/console.h"

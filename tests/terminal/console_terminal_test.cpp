@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console on a terminal, driven by the probe program: keys, the view, signals.
 #include <gtest/gtest.h>
 #include <signal.h>

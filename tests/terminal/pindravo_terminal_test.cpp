@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pindravo on a terminal: the settings screen at its rows and columns, the edits and their
 // cursor, Esc and Enter runs, and the view of a smaller terminal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sulkaren on a terminal: its screen, the inactive mark, the error box, Ctrl+C and signals, and
 // the terminal given back as it was.
 #include <gtest/gtest.h>

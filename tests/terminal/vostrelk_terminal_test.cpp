@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vostrelk on a terminal: its lines, the inactive mark, and a key that closes the window.
 #include <gtest/gtest.h>
 

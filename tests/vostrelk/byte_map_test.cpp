@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of data/INFO.PCD, byte for byte, for image counts from 0 to 116.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner's format list read by the disc-info builder: sulkaren, then vostrelk.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console transcript of a whole vostrelk run.
 #include <gtest/gtest.h>
 

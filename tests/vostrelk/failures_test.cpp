@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Failed checks of a vostrelk run: the run-time error stop, and what data/INFO.PCD holds after it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image count, the entry block and the format codes from utils/FORMAT.DAT.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six header fields of data/INFO.PCD from utils/HEADER.DAT, in the given and the automatic
 // mode, as whole-program runs.
 #include <gtest/gtest.h>

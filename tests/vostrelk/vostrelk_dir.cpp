@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Working directories for whole-program runs of vostrelk.
 #include "vostrelk_dir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Working directories for whole-program runs of vostrelk, and the disc information file that
 // the layout predicts for them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the console asks of its two backends: the stream (no terminal) and the terminal.
 #pragma once
 
