@@ -120,13 +120,14 @@ void CheckSharedFiles(CheckState& state) {
     for (std::size_t j = 0; j < files.size(); ++j) {
       if (j == i || !same_file(output.seen, files[j].seen)) continue;
       if (!reported.insert({std::min(i, j), std::max(i, j)}).second) continue;
-      add(state, Level::error, output.seen.file, same_file_message(output, files[j]));
+      add(state, Code::output_is_another_file, output.seen.file,
+          same_file_message(output, files[j]));
       state.shared_outputs.insert(output.seen.file);
       if (j < kOutputs) state.shared_outputs.insert(files[j].seen.file);
     }
     // A hard link to another file of the directory has been named as such.
     if (state.shared_outputs.count(output.seen.file) == 0 && output.seen.links > 1) {
-      add(state, Level::error, output.seen.file,
+      add(state, Code::output_hard_links, output.seen.file,
           "has other names (" + number_to_text(static_cast<long long>(output.seen.links)) +
               " hard links); " + output.writer +
               " stops with error 5 before it empties it, since writing it would change it under "
@@ -134,7 +135,7 @@ void CheckSharedFiles(CheckState& state) {
     }
     for (const Hold& hold : holds) {
       if (hold.device != output.seen.device || hold.inode != output.seen.inode) continue;
-      add(state, Level::warning, output.seen.file,
+      add(state, Code::output_held, output.seen.file,
           "is held by another process right now (process " + hold.process + "); " + output.writer +
               " waits until it lets go; let that process end first");
       break;

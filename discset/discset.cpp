@@ -3,6 +3,7 @@
 #include "discset.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,7 +32,7 @@ constexpr int ExitUnfinished = 3;
 constexpr int DescriptorsNeeded = 6;
 
 constexpr const char* Help =
-    "Usage: discset check [--json] [DIR]\n"
+    "Usage: discset check [--ready] [--json] [DIR]\n"
     "       discset show [--json] [DIR] [FILE...]\n"
     "       discset --help | --version\n"
     "\n"
@@ -44,6 +45,8 @@ constexpr const char* Help =
     "         need and write. One line per finding, \"LEVEL  FILE: what is wrong, and what to\n"
     "         do\", LEVEL error (a run will stop or write wrong files) or warning (legal but\n"
     "         probably not meant), then a summary line.\n"
+    "         With --ready, an error also for each output that is not there, not complete or\n"
+    "         not consistent with its inputs: exit 0 means the set can be mastered.\n"
     "  show   prints utils/FORMAT.DAT, utils/TRALMOK.INI, data/INFO.PCD and data/OVERVIEW.PCD\n"
     "         (those present, or the FILEs named) by their named fields.\n"
     "\n"
@@ -51,19 +54,21 @@ constexpr const char* Help =
     "TRALMOK.INI, INFO.PCD or OVERVIEW.PCD, with or without its folder; a DIR of one of these\n"
     "names is given as ./NAME.\n"
     "\n"
+    "  --ready    (check) every output present, complete and consistent, or an error\n"
     "  --json     one JSON document instead of text (every text byte as the code point of its\n"
-    "             value, 0 to 255)\n"
-    "  --help     this text\n"
+    "             value, 0 to 255; the fields and the finding codes are in discset(1))\n"
+    "  -h, --help this text\n"
     "  --version  the program's name and version\n"
     "\n"
     "Exit status: 0 check found no error, or show showed every file; 1 check found an error,\n"
     "or a FILE is not there or could not be read; 2 a usage error; 3 discset could not finish\n"
-    "(no memory, too few file descriptors, its output could not be written).\n";
+    "(no memory, too few file descriptors, its output could not be written or was closed).\n";
 
 struct Arguments {
   bool help = false;
   bool version = false;
   bool json = false;
+  bool ready = false;
   std::string verb;
   std::string directory;           // empty: the current directory
   std::vector<std::string> files;  // the programs' names of the files to show
@@ -88,12 +93,14 @@ Arguments parse(int argc, char** argv) {
     std::string arg = argv[i];
     if (options && arg == "--") {
       options = false;
-    } else if (options && arg == "--help") {
+    } else if (options && (arg == "--help" || arg == "-h")) {
       args.help = true;
     } else if (options && arg == "--version") {
       args.version = true;
     } else if (options && arg == "--json") {
       args.json = true;
+    } else if (options && arg == "--ready") {
+      args.ready = true;
     } else if (options && arg.size() > 1 && arg[0] == '-') {
       if (args.usage_error.empty()) args.usage_error = "unknown option " + shown(arg);
     } else {
@@ -119,6 +126,10 @@ Arguments parse(int argc, char** argv) {
     args.usage_error = "check takes one directory at most";
     return args;
   }
+  if (args.verb == "show" && args.ready) {
+    args.usage_error = "--ready is an option of check";
+    return args;
+  }
   for (const std::string& operand : operands) {
     std::optional<std::string> file = shown_file_of(operand);
     if (!file) {
@@ -137,16 +148,15 @@ void say(const std::string& message) {
   write_standard(2, "discset: " + message + "\n");
 }
 
-int finish(const std::string& output, int code) {
-  // An output left non-blocking by another program is waited on until it takes more.
-  if (int e = write_standard(1, output); e != 0) {
-    say(std::string("could not write the output: ") + std::strerror(e));
-    return ExitUnfinished;
+void write_check(const Arguments& args, const CheckReport& report, Output& out) {
+  if (args.json) {
+    write_check_json(report, out);
+  } else {
+    write_check_text(report, out);
   }
-  return code;
 }
 
-int run(const Arguments& args) {
+int run(const Arguments& args, Output& out) {
   std::string shown_dir = args.directory.empty() ? "." : args.directory;
   if (!enough_descriptors()) {
     say("too few free file descriptors to look at " + shown(shown_dir) + " (" +
@@ -161,42 +171,73 @@ int run(const Arguments& args) {
     }
     CheckReport report;
     report.directory = shown_dir;
-    report.findings.push_back(
-        {Level::error, shown_dir, "cannot be entered (" + why + "); name a working directory"});
-    return finish(args.json ? check_json(report) : check_text(report), ExitFound);
+    report.ready_mode = args.ready;
+    report.findings.push_back({Code::directory_not_entered, shown_dir,
+                               "cannot be entered (" + why + "); name a working directory"});
+    write_check(args, report, out);
+    return ExitFound;
   }
   if (args.verb == "check") {
-    CheckReport report = check_working_dir(shown_dir);
-    int code = count_of(report, Level::error) > 0 ? ExitFound : ExitClean;
-    return finish(args.json ? check_json(report) : check_text(report), code);
+    CheckReport report = check_working_dir(shown_dir, args.ready);
+    write_check(args, report, out);
+    return count_of(report, Level::error) > 0 ? ExitFound : ExitClean;
   }
-  ShowReport report = show_working_dir(shown_dir, args.files);
-  int code = report.absent.empty() && report.failed.empty() ? ExitClean : ExitFound;
-  return finish(args.json ? show_json(report) : show_text(report), code);
+  PackSearch packs = search_packs();
+  ShowReport report = show_working_dir(shown_dir, args.files, packs);
+  if (args.json) {
+    write_show_json(report, out);
+  } else {
+    write_show_text(report, out);
+  }
+  return report.absent.empty() && report.failed.empty() ? ExitClean : ExitFound;
+}
+
+int run_arguments(int argc, char** argv, Output& out) {
+  Arguments args = parse(argc, argv);
+  if (args.help) {
+    out.put(Help);
+    return ExitClean;
+  }
+  if (args.version) {
+    out.put(std::string("discset (") + ProjectName + ") " + ProjectVersion + "\n");
+    return ExitClean;
+  }
+  if (!args.usage_error.empty()) {
+    say(args.usage_error + " (see discset --help)");
+    return ExitUsage;
+  }
+  return run(args, out);
 }
 
 }  // namespace
 
 int RunDiscset(int argc, char** argv) {
   open_standard_descriptors();
+  // A reader that goes away (discset show | head) is an output that could not be written.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction was {};
+  sigaction(SIGPIPE, &ignore, &was);
+  int code = ExitUnfinished;
   try {
-    Arguments args = parse(argc, argv);
-    if (args.help) return finish(Help, ExitClean);
-    if (args.version) {
-      return finish(std::string("discset (") + ProjectName + ") " + ProjectVersion + "\n",
-                    ExitClean);
+    Output out(STDOUT_FILENO);
+    try {
+      code = run_arguments(argc, argv, out);
+      out.flush();
+    } catch (const OutputFailed& failed) {
+      say(std::string("could not write the output: ") + std::strerror(failed.error));
+      code = ExitUnfinished;
     }
-    if (!args.usage_error.empty()) {
-      say(args.usage_error + " (see discset --help)");
-      return ExitUsage;
-    }
-    return run(args);
   } catch (const std::bad_alloc&) {
     write_standard(2, "discset: out of memory\n");
+    code = ExitUnfinished;
   } catch (const RunErrorStop& stop) {
     say(shown(stop.reason));
+    code = ExitUnfinished;
   } catch (...) {
     say("stopped by an unexpected failure");
+    code = ExitUnfinished;
   }
-  return ExitUnfinished;
+  sigaction(SIGPIPE, &was, nullptr);
+  return code;
 }

@@ -3,6 +3,11 @@
 // texts from files reach its output.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "finding_codes.h"
 #include "header_fields.h"
 #include "report.h"
 
@@ -59,23 +64,60 @@ TEST(HeaderFields, GivenAndAutomaticSources) {
   EXPECT_EQ(expected_field(automatic, 5), std::nullopt);
 }
 
-// Control bytes never reach the output raw; JSON keeps every byte as its code point.
+// Control bytes (C0 and C1) never reach the output raw, and a backslash cannot pass for an
+// escape; JSON keeps every byte as its code point.
 TEST(Report, TextsFromFilesAreEscaped) {
-  std::string bytes = std::string("a\x1b[2J\n\\\"") + '\0' + "\x7f\xe9";
-  EXPECT_EQ(shown(bytes), "a\\x1B[2J\\x0A\\\"\\x00\\x7F\xe9");
-  EXPECT_EQ(json_string(bytes), "\"a\\u001B[2J\\u000A\\\\\\\"\\u0000\\u007F\\u00E9\"");
+  std::string bytes = std::string("a\x1b[2J\n\\\"") + '\0' + "\x7f\x9b\x9f\xa0\xe9";
+  EXPECT_EQ(shown(bytes), "a\\x1B[2J\\x0A\\\\\"\\x00\\x7F\\x9B\\x9F\xa0\xe9");
+  EXPECT_EQ(shown("IMG\\x1B.PCD"), "IMG\\\\x1B.PCD");
+  EXPECT_EQ(json_string(bytes),
+            "\"a\\u001B[2J\\u000A\\\\\\\"\\u0000\\u007F\\u009B\\u009F\\u00A0\\u00E9\"");
 }
 
 TEST(Report, CheckLinesAndSummary) {
   CheckReport report{"work",
-                     {{Level::error, "data/IMG0002.PCD", "is read-only; chmod"},
-                      {Level::warning, "utils/HEADER.DAT", "line 4 is cut"}},
+                     false,
+                     {{Code::file_read_only, "data/IMG0002.PCD", "is read-only; chmod"},
+                      {Code::header_line_long, "utils/HEADER.DAT", "line 4 \"\x1b\" is cut"},
+                      {Code::output_missing, "data/INFO.PCD", "not written yet"}},
                      2,
                      {"utils/FORMAT.DAT"}};
-  EXPECT_EQ(check_text(report),
+  std::string plain;
+  Output to_plain(plain);
+  write_check_text(report, to_plain);
+  EXPECT_EQ(plain,
             "error  data/IMG0002.PCD: is read-only; chmod\n"
-            "warning  utils/HEADER.DAT: line 4 is cut\n"
+            "warning  utils/HEADER.DAT: line 4 \"\\x1B\" is cut\n"
             "1 error, 1 warning in work (2 image packs; checked: utils/FORMAT.DAT)\n");
+  report.ready_mode = true;
+  std::string ready;
+  Output to_ready(ready);
+  write_check_text(report, to_ready);
+  EXPECT_EQ(ready,
+            "error  data/IMG0002.PCD: is read-only; chmod\n"
+            "error  utils/HEADER.DAT: line 4 \"\\x1B\" is cut\n"
+            "error  data/INFO.PCD: not written yet\n"
+            "3 errors, 0 warnings in work (2 image packs; checked: utils/FORMAT.DAT): not ready\n");
+}
+
+// The table of codes follows the enumeration, every code is distinct, and discset(1) lists each
+// one with its meaning.
+TEST(FindingCodes, OneTableListedInTheManualPage) {
+  std::ifstream in(DISCSET_MANUAL);
+  std::string manual((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(manual.empty()) << DISCSET_MANUAL;
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < all_codes().size(); ++i) {
+    const CodeInfo& info = all_codes()[i];
+    SCOPED_TRACE(info.name);
+    EXPECT_EQ(static_cast<std::size_t>(info.code), i);
+    EXPECT_TRUE(names.insert(info.name).second);
+    std::string roff_name;
+    for (char c : std::string(info.name))
+      roff_name += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(manual.find(".B " + roff_name + "\n" + info.meaning), std::string::npos)
+        << "discset(1) does not list " << roff_name << " with \"" << info.meaning << "\"";
+  }
 }
 
 }  // namespace

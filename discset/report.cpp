@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "runtime/run_end.h"
+#include "runtime/waiting.h"
+
 namespace {
+
+constexpr std::size_t OutputPiece = 64 * 1024;
 
 std::string hex_byte(unsigned char c, const char* form) {
   char out[8];
@@ -33,7 +38,7 @@ std::string value_text(const Value& value) {
     case Value::number:
       return std::to_string(value.n);
     case Value::text:
-      return quoted(value.s);
+      return shown(quoted(value.s));
     case Value::word:
       break;
   }
@@ -62,44 +67,98 @@ std::string strings_json(const std::vector<std::string>& items) {
   return out + "]";
 }
 
-// A table's rows in aligned columns, the column names above them. Rows may differ in their keys:
-// each key is a column, in the order first met.
-std::string table_text(const Table& table) {
-  std::vector<std::string> columns;
-  for (const Row& row : table.rows) {
-    for (const auto& [key, value] : row) {
-      if (std::find(columns.begin(), columns.end(), key) == columns.end()) columns.push_back(key);
+// One line of a table's columns, each filled up to its width and two blanks apart.
+std::string table_line(const std::vector<std::string>& cells,
+                       const std::vector<std::size_t>& width) {
+  std::string out = "    ";
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    out += cells[c];
+    std::size_t w = std::max(c < width.size() ? width[c] : 0, cells[c].size());
+    if (c + 1 < cells.size()) out += std::string(w - cells[c].size() + 2, ' ');
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out + "\n";
+}
+
+// The cells of a row under the columns; a key not yet among them becomes a column.
+std::vector<std::string> row_cells(const Row& row, std::vector<std::string>& columns) {
+  std::vector<std::string> cells(columns.size());
+  for (const auto& [key, value] : row) {
+    auto at = std::find(columns.begin(), columns.end(), key);
+    if (at == columns.end()) {
+      columns.push_back(key);
+      cells.emplace_back();
+      at = columns.end() - 1;
     }
+    cells[static_cast<std::size_t>(at - columns.begin())] = value_text(value);
+  }
+  return cells;
+}
+
+// The rows of a table that is made as it is written, with the reason when reading one failed.
+bool next_row(Table& table, Row& row, std::string& failure) {
+  try {
+    row.clear();
+    return table.next(row);
+  } catch (const RunErrorStop& stop) {
+    failure = stop.reason;
+    return false;
+  }
+}
+
+// A table in aligned columns, the column names above them. Rows may differ in their keys: each
+// key is a column, in the order first met. A table made as it is written has its widths given
+// and its columns named by its first row.
+void table_text(Table& table, Output& out, std::string& failure) {
+  out.put("  " + key_text(table.name) + ":\n");
+  std::vector<std::string> columns;
+  auto heading = [&] {
+    std::vector<std::string> names;
+    for (const std::string& column : columns) names.push_back(key_text(column));
+    return names;
+  };
+  if (table.next) {
+    Row row;
+    bool first = true;
+    while (next_row(table, row, failure)) {
+      std::vector<std::string> cells = row_cells(row, columns);
+      if (first) out.put(table_line(heading(), table.widths));
+      first = false;
+      out.put(table_line(cells, table.widths));
+    }
+    if (first) out.put("    (none)\n");
+    return;
+  }
+  if (table.rows.empty()) {
+    out.put("    (none)\n");
+    return;
   }
   std::vector<std::vector<std::string>> cells;
-  std::vector<std::size_t> width(columns.size());
-  for (std::size_t c = 0; c < columns.size(); ++c) width[c] = key_text(columns[c]).size();
-  for (const Row& row : table.rows) {
-    std::vector<std::string> line(columns.size());
-    for (const auto& [key, value] : row) {
-      std::size_t c = static_cast<std::size_t>(std::find(columns.begin(), columns.end(), key) -
-                                               columns.begin());
-      line[c] = value_text(value);
-      width[c] = std::max(width[c], line[c].size());
-    }
-    cells.push_back(line);
+  for (const Row& row : table.rows) cells.push_back(row_cells(row, columns));
+  std::vector<std::size_t> width;
+  for (const std::string& column : heading()) width.push_back(column.size());
+  for (auto& line : cells) {
+    line.resize(columns.size());
+    for (std::size_t c = 0; c < line.size(); ++c) width[c] = std::max(width[c], line[c].size());
   }
-  auto render = [&](const std::vector<std::string>& line) {
-    std::string out = "    ";
-    for (std::size_t c = 0; c < line.size(); ++c) {
-      out += line[c];
-      if (c + 1 < line.size()) out += std::string(width[c] - line[c].size() + 2, ' ');
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out + "\n";
+  out.put(table_line(heading(), width));
+  for (const auto& line : cells) out.put(table_line(line, width));
+}
+
+void table_json(Table& table, Output& out, std::string& failure) {
+  out.put(json_string(table.name) + ":[");
+  bool first = true;
+  auto put_row = [&](const Row& row) {
+    out.put((first ? "" : ",") + row_json(row));
+    first = false;
   };
-  std::vector<std::string> heading;
-  for (const std::string& column : columns) heading.push_back(key_text(column));
-  std::string out = "  " + key_text(table.name) + ":\n";
-  if (table.rows.empty()) return out + "    (none)\n";
-  out += render(heading);
-  for (const auto& line : cells) out += render(line);
-  return out;
+  if (table.next) {
+    Row row;
+    while (next_row(table, row, failure)) put_row(row);
+  } else {
+    for (const Row& row : table.rows) put_row(row);
+  }
+  out.put("]");
 }
 
 }  // namespace
@@ -108,8 +167,10 @@ std::string shown(std::string_view text) {
   std::string out;
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
+    if (byte < 32 || (byte >= 127 && byte <= 159)) {
       out += hex_byte(byte, "\\x%02X");
+    } else if (c == '\\') {
+      out += "\\\\";
     } else {
       out += c;
     }
@@ -119,7 +180,7 @@ std::string shown(std::string_view text) {
 
 std::string quoted(std::string_view text) {
   std::string out = "\"";
-  out += shown(text);
+  out += text;
   out += '"';
   return out;
 }
@@ -140,41 +201,78 @@ std::string json_string(std::string_view bytes) {
   return out + "\"";
 }
 
-int count_of(const CheckReport& report, Level level) {
-  return static_cast<int>(std::count_if(report.findings.begin(), report.findings.end(),
-                                        [&](const Finding& f) { return f.level == level; }));
+void Output::put(std::string_view text) {
+  if (into_ != nullptr) {
+    *into_ += text;
+    return;
+  }
+  pending_ += text;
+  if (pending_.size() >= OutputPiece) flush();
 }
 
-std::string check_text(const CheckReport& report) {
-  std::string out;
+void Output::flush() {
+  if (pending_.empty()) return;
+  // An output left non-blocking by another program is waited on until it takes more.
+  int e = write_standard(fd_, pending_);
+  pending_.clear();
+  if (e != 0) throw OutputFailed{e};
+}
+
+std::optional<Level> level_in(const CheckReport& report, const Finding& finding) {
+  const CodeInfo& info = code_info(finding.code);
+  if (report.ready_mode) return info.ready;
+  return info.plain;
+}
+
+int count_of(const CheckReport& report, Level level) {
+  return static_cast<int>(
+      std::count_if(report.findings.begin(), report.findings.end(),
+                    [&](const Finding& f) { return level_in(report, f) == level; }));
+}
+
+bool is_ready(const CheckReport& report) {
+  return std::none_of(report.findings.begin(), report.findings.end(),
+                      [](const Finding& f) { return code_info(f.code).ready == Level::error; });
+}
+
+void write_check_text(const CheckReport& report, Output& out) {
   for (const Finding& f : report.findings) {
-    out += std::string(level_name(f.level)) + "  " + shown(f.file) + ": " + shown(f.message) + "\n";
+    std::optional<Level> level = level_in(report, f);
+    if (!level) continue;
+    out.put(std::string(level_name(*level)) + "  " + shown(f.file) + ": " + shown(f.message) +
+            "\n");
   }
   std::string written;
   for (const std::string& file : report.written) {
     written += ' ';
     written += shown(file);
   }
-  out += plural(count_of(report, Level::error), "error", "errors") + ", " +
-         plural(count_of(report, Level::warning), "warning", "warnings") + " in " +
-         shown(report.directory) + " (" + plural(report.packs, "image pack", "image packs") + "; " +
-         (written.empty() ? "nothing written by the programs yet" : "checked:" + written) + ")\n";
-  return out;
+  std::string verdict = !report.ready_mode ? "" : is_ready(report) ? ": ready" : ": not ready";
+  out.put(plural(count_of(report, Level::error), "error", "errors") + ", " +
+          plural(count_of(report, Level::warning), "warning", "warnings") + " in " +
+          shown(report.directory) + " (" + plural(report.packs, "image pack", "image packs") +
+          "; " + (written.empty() ? "nothing written by the programs yet" : "checked:" + written) +
+          ")" + verdict + "\n");
 }
 
-std::string check_json(const CheckReport& report) {
-  std::string out = "{\"command\":\"check\",\"directory\":" + json_string(report.directory) +
-                    ",\"packs\":" + std::to_string(report.packs) +
-                    ",\"written\":" + strings_json(report.written) + ",\"findings\":[";
-  for (std::size_t i = 0; i < report.findings.size(); ++i) {
-    const Finding& f = report.findings[i];
-    if (i > 0) out += ",";
-    out += "{\"level\":" + json_string(level_name(f.level)) + ",\"file\":" + json_string(f.file) +
-           ",\"message\":" + json_string(f.message) + "}";
+void write_check_json(const CheckReport& report, Output& out) {
+  out.put("{\"version\":" + std::to_string(JsonVersion) +
+          ",\"command\":\"check\",\"mode\":" + (report.ready_mode ? "\"ready\"" : "\"plain\"") +
+          ",\"directory\":" + json_string(report.directory) +
+          ",\"packs\":" + std::to_string(report.packs) +
+          ",\"written\":" + strings_json(report.written) + ",\"findings\":[");
+  bool first = true;
+  for (const Finding& f : report.findings) {
+    std::optional<Level> level = level_in(report, f);
+    if (!level) continue;
+    out.put(std::string(first ? "" : ",") + "{\"level\":" + json_string(level_name(*level)) +
+            ",\"code\":" + json_string(code_info(f.code).name) +
+            ",\"file\":" + json_string(f.file) + ",\"message\":" + json_string(f.message) + "}");
+    first = false;
   }
-  out += "],\"errors\":" + std::to_string(count_of(report, Level::error)) +
-         ",\"warnings\":" + std::to_string(count_of(report, Level::warning)) + "}\n";
-  return out;
+  out.put("],\"errors\":" + std::to_string(count_of(report, Level::error)) +
+          ",\"warnings\":" + std::to_string(count_of(report, Level::warning)) +
+          ",\"ready\":" + (is_ready(report) ? "true" : "false") + "}\n");
 }
 
 Value number(std::int64_t n) {
@@ -187,56 +285,57 @@ Value word(std::string s) {
   return Value{Value::word, 0, std::move(s)};
 }
 
-std::string show_text(const ShowReport& report) {
-  std::string out;
-  for (const Section& section : report.sections) {
-    if (!out.empty()) out += "\n";
-    out += shown(section.file) + " (" + section.kind + ")\n";
+void write_show_text(ShowReport& report, Output& out) {
+  bool any = false;
+  auto separate = [&] {
+    if (any) out.put("\n");
+    any = true;
+  };
+  for (Section& section : report.sections) {
+    separate();
+    out.put(shown(section.file) + " (" + section.kind + ")\n");
     for (const auto& [key, value] : section.summary) {
-      out += "  " + key_text(key) + ": " + value_text(value) + "\n";
+      out.put("  " + key_text(key) + ": " + value_text(value) + "\n");
     }
-    for (const Table& table : section.tables) out += table_text(table);
+    for (Table& table : section.tables) {
+      std::string failure;
+      table_text(table, out, failure);
+      if (!failure.empty()) report.failed.push_back({section.file, failure});
+    }
   }
   for (const std::string& file : report.absent) {
-    if (!out.empty()) out += "\n";
-    out += shown(file) + ": not there\n";
+    separate();
+    out.put(shown(file) + ": not there\n");
   }
   for (const auto& [file, why] : report.failed) {
-    if (!out.empty()) out += "\n";
-    out += shown(file) + ": " + shown(why) + "\n";
+    separate();
+    out.put(shown(file) + ": " + shown(why) + "\n");
   }
-  if (out.empty()) out = "nothing written by the programs yet in " + shown(report.directory) + "\n";
-  return out;
+  if (!any) out.put("nothing written by the programs yet in " + shown(report.directory) + "\n");
 }
 
-std::string show_json(const ShowReport& report) {
-  std::string out =
-      "{\"command\":\"show\",\"directory\":" + json_string(report.directory) + ",\"files\":[";
+void write_show_json(ShowReport& report, Output& out) {
+  out.put("{\"version\":" + std::to_string(JsonVersion) +
+          ",\"command\":\"show\",\"directory\":" + json_string(report.directory) + ",\"files\":[");
   for (std::size_t i = 0; i < report.sections.size(); ++i) {
-    const Section& section = report.sections[i];
-    if (i > 0) out += ",";
-    out += "{\"file\":" + json_string(section.file) + ",\"kind\":" + json_string(section.kind);
+    Section& section = report.sections[i];
+    out.put(std::string(i > 0 ? "," : "") + "{\"file\":" + json_string(section.file) +
+            ",\"kind\":" + json_string(section.kind));
     for (const auto& [key, value] : section.summary) {
-      out += ',';
-      out += json_string(key) + ":" + value_json(value);
+      out.put("," + json_string(key) + ":" + value_json(value));
     }
-    for (const Table& table : section.tables) {
-      out += ',';
-      out += json_string(table.name) + ":[";
-      for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        if (r > 0) out += ",";
-        out += row_json(table.rows[r]);
-      }
-      out += "]";
+    for (Table& table : section.tables) {
+      out.put(",");
+      std::string failure;
+      table_json(table, out, failure);
+      if (!failure.empty()) report.failed.push_back({section.file, failure});
     }
-    out += "}";
+    out.put("}");
   }
-  out += "],\"absent\":" + strings_json(report.absent) + ",\"failed\":[";
+  out.put("],\"absent\":" + strings_json(report.absent) + ",\"failed\":[");
   for (std::size_t i = 0; i < report.failed.size(); ++i) {
-    if (i > 0) out += ",";
-    out += "{\"file\":" + json_string(report.failed[i].first) +
-           ",\"reason\":" + json_string(report.failed[i].second) + "}";
+    out.put(std::string(i > 0 ? "," : "") + "{\"file\":" + json_string(report.failed[i].first) +
+            ",\"reason\":" + json_string(report.failed[i].second) + "}");
   }
-  out += "]}\n";
-  return out;
+  out.put("]}\n");
 }

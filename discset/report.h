@@ -1,50 +1,86 @@
 // SPDX-License-Identifier: MIT
 // What discset reports: the findings of a check and the named fields that show prints, each
-// written as plain text lines or as one JSON document.
+// written as plain text lines or as one JSON document, to an output that takes it as it comes.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "finding_codes.h"
+
+// The version of the JSON documents: it changes when a field changes its meaning or goes away
+// (a new field may come without a change).
+constexpr int JsonVersion = 1;
+
 // --- texts from files and names on disc -----------------------------------------------------
 
-// A text as a line of output shows it: control bytes (below 32, and 127) as \xNN, so that a
-// name holding a line feed or an escape sequence stays on its line and never reaches a terminal
-// raw.
+// A text as a line of output shows it: control bytes (below 32, 127 to 159) as \xNN and the
+// backslash as \\, so that a name holding a line feed or an escape sequence stays on its line,
+// never reaches a terminal raw, and cannot pass for an escape.
 std::string shown(std::string_view text);
 
-// The same, in double quotes.
+// The text in double quotes, as it is (the output escapes it with the rest).
 std::string quoted(std::string_view text);
 
 // A JSON string of the bytes, each byte the code point of the same value (0 to 255), so that
 // every byte of a name or a field comes back exactly.
 std::string json_string(std::string_view bytes);
 
+// --- the output ----------------------------------------------------------------------------
+
+// The host's errno of a write to the output that failed (a full disc, a closed pipe).
+struct OutputFailed {
+  int error;
+};
+
+// Standard output, written in large pieces as the report goes; a failed write throws
+// OutputFailed. Or, for a test, a text that takes it all.
+class Output {
+ public:
+  explicit Output(int fd) : fd_(fd) {}
+  explicit Output(std::string& into) : into_(&into) {}
+  void put(std::string_view text);
+  void flush();
+
+ private:
+  int fd_ = -1;
+  std::string* into_ = nullptr;
+  std::string pending_;
+};
+
 // --- check ---------------------------------------------------------------------------------
 
-enum class Level { error, warning };
-
 struct Finding {
-  Level level;
+  Code code;
   std::string file;     // as found on disc, relative to the working directory
-  std::string message;  // what is wrong, and what to do
+  std::string message;  // what is wrong, and what to do (texts from files as they are)
 };
 
 struct CheckReport {
   std::string directory;             // as the operator named it
-  std::vector<Finding> findings;     // in the order checked
+  bool ready_mode = false;           // check --ready
+  std::vector<Finding> findings;     // in the order checked, those of --ready alone included
   int packs = 0;                     // entries that the scanner's search finds
   std::vector<std::string> written;  // the programs' output files present
 };
 
+// The level a finding has in the report's mode; none for a finding of --ready alone in a plain
+// check.
+std::optional<Level> level_in(const CheckReport& report, const Finding& finding);
+
 int count_of(const CheckReport& report, Level level);
 
+// Whether the set can be mastered: no finding that --ready takes for an error.
+bool is_ready(const CheckReport& report);
+
 // One line per finding, "LEVEL  FILE: message", then a summary line.
-std::string check_text(const CheckReport& report);
-std::string check_json(const CheckReport& report);
+void write_check_text(const CheckReport& report, Output& out);
+void write_check_json(const CheckReport& report, Output& out);
 
 // --- show ------------------------------------------------------------------------------------
 
@@ -63,9 +99,14 @@ Value word(std::string s);
 // Named values, in order.
 using Row = std::vector<std::pair<std::string, Value>>;
 
+// A table: its rows, or (when next is set) rows made one at a time as they are written, each
+// column as wide as widths gives, so that a long table is never held whole. next fills the row
+// and returns false after the last.
 struct Table {
   std::string name;
   std::vector<Row> rows;
+  std::function<bool(Row&)> next = {};
+  std::vector<std::size_t> widths = {};
 };
 
 // One file, by named fields.
@@ -83,5 +124,7 @@ struct ShowReport {
   std::vector<std::pair<std::string, std::string>> failed;  // files that could not be read, why
 };
 
-std::string show_text(const ShowReport& report);
-std::string show_json(const ShowReport& report);
+// Writes the report; a table whose next row fails to be read (a run-time error stop) ends there,
+// and its file is added to report.failed with the reason.
+void write_show_text(ShowReport& report, Output& out);
+void write_show_json(ShowReport& report, Output& out);

@@ -60,6 +60,12 @@ bool settings_value(std::size_t line, const Lines&) {
 
 Section line_file_section(const FoundFile& seen, const char* kind, std::size_t most) {
   Section section{seen.file, kind, {{"length", number(seen.size)}}, {}};
+  if (seen.size > MostLineFileBytes) {
+    section.summary.push_back(
+        {"lines", word("not read: longer than any " + std::string(kind) + " (" +
+                       number_to_text(MostLineFileBytes) + " bytes at most are read)")});
+    return section;
+  }
   Lines lines = read_lines(seen, most);
   bool settings = std::string(kind) == "overview settings file";
   section.tables.push_back(settings ? lines_table(lines, settings_meaning, settings_value, 16)
@@ -124,25 +130,35 @@ const char* slot_word(SlotState::Kind kind) {
       return "zeros";
     case SlotState::different:
       return "different";
+    case SlotState::pack_unreadable:
+      return "not compared: the pack cannot be read";
     case SlotState::no_pack:
       break;
   }
   return "no pack";
 }
 
+// The widths of the slot table's columns: the widest values an overview file can hold.
+const std::vector<std::size_t> SlotWidths = {5, 10, 6, 17, 9, 10};
+
 Section overview_section(const FoundFile& seen, const PackSearch& packs) {
   Section section{seen.file, "overview file", {{"length", number(seen.size)}}, {}};
   std::string header = read_bytes(seen, 0, layout::OverviewHeaderSize);
-  if (header.size() > static_cast<std::size_t>(layout::OverviewCountOffset)) {
-    section.summary.push_back(
-        {"count_byte", number(static_cast<unsigned char>(header[layout::OverviewCountOffset]))});
-  }
+  bool counted = header.size() > static_cast<std::size_t>(layout::OverviewCountOffset);
+  int count = counted ? static_cast<unsigned char>(header[layout::OverviewCountOffset]) : 0;
+  if (counted) section.summary.push_back({"count_byte", number(count)});
+  std::optional<Range> range = range_of_file(seen.size, count);
+  std::string by_length = range ? range_text(*range) + " (by its length and count byte)"
+                          : seen.size > longest_overview()
+                              ? "none: not a length an overview file can have (at most " +
+                                    number_to_text(longest_overview()) + " bytes)"
+                              : "none: no length of an overview file";
+  section.summary.push_back({"range", word(by_length)});
   FoundFile original = look_up(utils_file(layout::OverviewTemplateName));
   std::string compared = "not compared: no " + original.file;
   if (original.regular && original.readable) {
     std::string expected = read_bytes(original, 0, layout::OverviewHeaderSize);
-    if (header.size() > static_cast<std::size_t>(layout::OverviewCountOffset) &&
-        expected.size() > static_cast<std::size_t>(layout::OverviewCountOffset)) {
+    if (counted && expected.size() > static_cast<std::size_t>(layout::OverviewCountOffset)) {
       expected[layout::OverviewCountOffset] = header[layout::OverviewCountOffset];
     }
     std::int64_t at = first_difference(header, expected);
@@ -150,21 +166,26 @@ Section overview_section(const FoundFile& seen, const PackSearch& packs) {
                       : "different from " + original.file + " from byte " + number_to_text(at);
   }
   section.summary.push_back({"header", word(compared)});
-  Table slots{"slots", {}};
-  for (std::int64_t n = 1; layout::block_offset(n) < seen.size; ++n) {
+  // One row for each slot that the file reaches, made as it is written: never past the last
+  // image number that has a place.
+  Table slots{"slots", {}, {}, SlotWidths};
+  std::int64_t size = seen.size;
+  slots.next = [seen, &packs, size, n = std::int64_t{0}](Row& row) mutable {
+    ++n;
     std::int64_t offset = layout::block_offset(n);
-    std::int64_t length = std::min(layout::BlockSize, seen.size - offset);
+    if (offset >= size || n >= layout::FirstImageWithoutPlace) return false;
+    std::int64_t length = std::min(layout::BlockSize, size - offset);
     SlotState slot = compare_slot(seen, packs, n, length);
-    Row row{{"image", number(n)},
-            {"offset", number(offset)},
-            {"length", number(length)},
-            {"pack", word(shown_name(data_file(layout::pack_name(n))))},
-            {"content", word(slot_word(slot.kind))}};
+    row = {{"image", number(n)},
+           {"offset", number(offset)},
+           {"length", number(length)},
+           {"pack", word(shown_name(data_file(layout::pack_name(static_cast<std::uint32_t>(n)))))},
+           {"content", word(slot_word(slot.kind))}};
     if (slot.kind == SlotState::different) {
       row.push_back({"first_difference", number(slot.first_difference)});
     }
-    slots.rows.push_back(row);
-  }
+    return true;
+  };
   section.tables.push_back(slots);
   return section;
 }
@@ -184,11 +205,10 @@ std::optional<std::string> shown_file_of(const std::string& argument) {
   return std::nullopt;
 }
 
-ShowReport show_working_dir(const std::string& directory, const std::vector<std::string>& files) {
+ShowReport show_working_dir(const std::string& directory, const std::vector<std::string>& files,
+                            const PackSearch& packs) {
   ShowReport report;
   report.directory = directory;
-  PackSearch packs;
-  bool searched = false;
   for (const std::string& name : files.empty() ? ShownFiles : files) {
     FoundFile seen = look_up(name);
     if (!seen.exists) {
@@ -207,8 +227,6 @@ ShowReport show_working_dir(const std::string& directory, const std::vector<std:
       } else if (name == ShownFiles[2]) {
         report.sections.push_back(disc_info_section(seen));
       } else {
-        if (!searched) packs = search_packs();
-        searched = true;
         report.sections.push_back(overview_section(seen, packs));
       }
     } catch (const RunErrorStop& stop) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report.h"
+#include "working_dir.h"
 
 // The files show knows, by the programs' names.
 extern const std::vector<std::string> ShownFiles;  // "utils\FORMAT.DAT", ...
@@ -15,5 +16,8 @@ extern const std::vector<std::string> ShownFiles;  // "utils\FORMAT.DAT", ...
 // case, either separator), or nothing when show does not know it.
 std::optional<std::string> shown_file_of(const std::string& argument);
 
-// The named files (all that are present when none is named), in the working directory.
-ShowReport show_working_dir(const std::string& directory, const std::vector<std::string>& files);
+// The named files (all that are present when none is named), in the working directory; the
+// overview file's slots are compared with the packs of the search, which the report's writing
+// reads as it goes.
+ShowReport show_working_dir(const std::string& directory, const std::vector<std::string>& files,
+                            const PackSearch& packs);

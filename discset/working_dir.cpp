@@ -4,9 +4,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "product/layouts.h"
 #include "runtime/dir_read.h"
@@ -22,19 +24,35 @@ namespace {
 
 constexpr std::uint16_t kRead = 0x0101;  // place codes of discset's own reads
 
+// The folder of a host path, '/' at its end ("./" for the working directory).
+std::string folder_of(const std::string& path) {
+  std::size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
 // The file behind a host path, links followed.
 void look_at(FoundFile& seen, const std::string& path) {
   seen.file = path;
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return;
+  if (stat(path.c_str(), &st) != 0) {
+    // A folder on the way that cannot be searched hides the file: it is not known to be missing.
+    if (errno != ENOENT && errno != ENOTDIR) {
+      seen.lookup_error = errno;
+      seen.lookup_folder = folder_of(path);
+    }
+    return;
+  }
   seen.exists = true;
   seen.regular = S_ISREG(st.st_mode);
   seen.directory = S_ISDIR(st.st_mode);
   seen.size = seen.regular ? static_cast<std::int64_t>(st.st_size) : 0;
   seen.readable = faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
   // Without a write bit a file counts as read-only, for the superuser too.
-  seen.writable =
-      (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+  seen.write_bits = (st.st_mode & 0222) != 0;
+  seen.writable = seen.write_bits && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+  seen.owned = geteuid() == 0 || st.st_uid == geteuid();
+  struct statvfs fs;
+  seen.read_only_fs = statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
   seen.device = st.st_dev;
   seen.inode = st.st_ino;
   seen.links = st.st_nlink;
@@ -102,6 +120,13 @@ FoundFile look_up(const std::string& name) {
   seen.name = name;
   HostPath host = find_host_path(name);
   seen.parent_missing = host.parent_missing;
+  if (host.error != 0) {
+    seen.file = host.path;
+    seen.lookup_error = host.error;
+    seen.lookup_folder = host.unread;
+    seen.folder_unlisted = true;
+    return seen;
+  }
   look_at(seen, host.path);
   return seen;
 }
@@ -110,7 +135,7 @@ std::string read_bytes(const FoundFile& file, std::int64_t offset, std::int64_t 
   count = std::max<std::int64_t>(0, std::min(count, file.size - offset));
   std::string bytes(static_cast<std::size_t>(count), '\0');
   RecordFile record;
-  record_bind(record, file.name);
+  record_bind(record, file.file);
   record_open_read(record, {kRead, 1});
   OpenedForReading guard{record.fd};
   record_seek(record, offset, {kRead, 2});
@@ -119,10 +144,22 @@ std::string read_bytes(const FoundFile& file, std::int64_t offset, std::int64_t 
   return bytes;
 }
 
+std::int64_t next_data(const FoundFile& file, std::int64_t offset) {
+  if (offset >= file.size) return -1;
+  RecordFile record;
+  record_bind(record, file.file);
+  record_open_read(record, {kRead, 9});
+  OpenedForReading guard{record.fd};
+  off_t at = lseek(record.fd, offset, SEEK_DATA);
+  if (at < 0 && errno == ENXIO) return -1;  // a hole up to the end
+  if (at < 0) return offset;                // holes cannot be told here
+  return at < file.size ? static_cast<std::int64_t>(at) : -1;
+}
+
 Lines read_lines(const FoundFile& file, std::size_t max_lines) {
   Lines lines;
   LineFile line_file;
-  line_bind(line_file, file.name);
+  line_bind(line_file, file.file);
   line_open_read(line_file, {kRead, 5});
   OpenedForReading guard{line_file.fd};
   while (!line_eof(line_file, {kRead, 6})) {
@@ -140,6 +177,7 @@ PackSearch search_packs() {
   PackSearch packs;
   DirSearch search;
   packs.result = find_first(layout::PackSearch, layout::AnyAttributes, search);
+  packs.host_error = search.host_error;
   if (packs.result != 0) return packs;
   std::string dir = search.dir_path;
 
@@ -170,5 +208,9 @@ PackSearch search_packs() {
 }
 
 bool has_pack(const PackSearch& packs, std::int64_t image) {
-  return packs.pack_names.count(layout::pack_name(image)) != 0;
+  if (packs.host_error != 0) {
+    FoundFile pack = look_up(data_file(layout::pack_name(static_cast<std::uint32_t>(image))));
+    return pack.exists;
+  }
+  return packs.pack_names.count(layout::pack_name(static_cast<std::uint32_t>(image))) != 0;
 }

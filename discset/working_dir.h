@@ -21,6 +21,15 @@ struct FoundFile {
   std::int64_t size = 0;
   bool readable = false;
   bool writable = false;  // a write bit is set and this process may write: what a record open needs
+  bool write_bits = false;    // a write bit is set
+  bool owned = false;         // this user owns it, or is the superuser: chmod can change it
+  bool read_only_fs = false;  // it lies on a file system mounted read-only
+  // The host's errno when the programs' look-up of the name fails on its way: a folder that
+  // cannot be listed (where the name is not there as spelled or in capitals) or searched. The
+  // programs then stop with that error's number when they open the file.
+  int lookup_error = 0;
+  std::string lookup_folder;     // that folder, '/' at its end
+  bool folder_unlisted = false;  // the folder could not be listed (else: not searched)
   // Which file it is (links followed), how many hard links it has, and whether its own name is a
   // symbolic link: for the outputs that are another file of the working directory too.
   std::uint64_t device = 0;
@@ -31,6 +40,10 @@ struct FoundFile {
 
 // Whether two files that are there are one file on the host.
 bool same_file(const FoundFile& a, const FoundFile& b);
+
+// The most bytes of a line file that discset reads: far more than any that the scanner writes or
+// a header description needs. A longer one is reported, not read.
+constexpr std::int64_t MostLineFileBytes = 64 * 1024;
 
 // Finds a name by the programs' rules (both separators, case ignored).
 FoundFile look_up(const std::string& name);
@@ -45,6 +58,11 @@ std::string shown_name(std::string_view name);
 // Up to count bytes from offset (fewer when the file ends sooner). A failed read ends in the
 // run-time error stop, as in the programs.
 std::string read_bytes(const FoundFile& file, std::int64_t offset, std::int64_t count);
+
+// The offset of the first byte at or after offset that the file system holds as data (not a
+// hole of a sparse file), or -1 when there is none before the end. Where holes cannot be told,
+// offset itself.
+std::int64_t next_data(const FoundFile& file, std::int64_t offset);
 
 // The lines of a line file as the programs read them (each cut to 255 characters), up to
 // max_lines of them; more is set when further data follows.
@@ -63,11 +81,13 @@ struct PackEntry {
 
 struct PackSearch {
   int result = 0;  // of the first search: 0 found, 3 no data folder, 18 no entry, else an error
+  int host_error = 0;  // the host's errno when data/ could not be listed: the scanner stops
   std::vector<PackEntry> entries;    // in the directory's order, as the scanner meets them
   std::set<std::string> pack_names;  // every name IMG<digits>.PCD of data/, in upper case
 };
 
 PackSearch search_packs();
 
-// Whether data/ holds a pack that the overview builder would open for image n.
+// Whether data/ holds a pack that the overview builder would open for image n (when data/ could
+// not be listed: one named as the overview builder spells it).
 bool has_pack(const PackSearch& packs, std::int64_t image);

@@ -18,8 +18,8 @@ int code_of(unsigned image) {
 }
 
 const Json& section(const Json& report, const std::string& file) {
-  for (const Json& s : report["files"].items) {
-    if (s["file"].s == file) return s;
+  for (const Json& s : report["files"]) {
+    if (bytes_of(s["file"]) == file) return s;
   }
   throw std::runtime_error("no section " + file);
 }
@@ -52,76 +52,77 @@ class DiscsetShow : public ::testing::Test {
 TEST_F(DiscsetShow, ExchangeFilesLineByLine) {
   Json report = show_json();
   const Json& lines = section(report, "utils/FORMAT.DAT")["lines"];
-  ASSERT_EQ(lines.items.size(), kPacks + 1);
-  EXPECT_EQ(lines[0]["text"].s, "3");
-  EXPECT_EQ(lines[0]["meaning"].s, "image count");
-  EXPECT_EQ(lines[0]["value"].n, 3);
+  ASSERT_EQ(lines.size(), kPacks + 1);
+  EXPECT_EQ(bytes_of(lines[0]["text"]), "3");
+  EXPECT_EQ(bytes_of(lines[0]["meaning"]), "image count");
+  EXPECT_EQ(lines[0]["value"], 3);
   for (unsigned k = 1; k <= kPacks; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(lines[k]["line"].n, k + 1);
-    EXPECT_EQ(lines[k]["text"].s, std::to_string(code_of(k)));
-    EXPECT_EQ(lines[k]["meaning"].s, "format code of image " + std::to_string(k));
-    EXPECT_EQ(lines[k]["value"].n, code_of(k));
+    EXPECT_EQ(lines[k]["line"], k + 1);
+    EXPECT_EQ(bytes_of(lines[k]["text"]), std::to_string(code_of(k)));
+    EXPECT_EQ(bytes_of(lines[k]["meaning"]), "format code of image " + std::to_string(k));
+    EXPECT_EQ(lines[k]["value"], code_of(k));
   }
   const Json& settings = section(report, "utils/TRALMOK.INI")["lines"];
-  ASSERT_EQ(settings.items.size(), 3u);
-  EXPECT_EQ(settings[0]["text"].s, fs::canonical(dir_.path()).string() + "/data/");
-  EXPECT_EQ(settings[0]["meaning"].s, "image path");
-  EXPECT_FALSE(settings[0].has("value"));
-  EXPECT_EQ(settings[1]["value"].n, 1);
-  EXPECT_EQ(settings[2]["meaning"].s, "stop image");
-  EXPECT_EQ(settings[2]["value"].n, 3);
+  ASSERT_EQ(settings.size(), 3u);
+  EXPECT_EQ(bytes_of(settings[0]["text"]), fs::canonical(dir_.path()).string() + "/data/");
+  EXPECT_EQ(bytes_of(settings[0]["meaning"]), "image path");
+  EXPECT_FALSE(settings[0].contains("value"));
+  EXPECT_EQ(settings[1]["value"], 1);
+  EXPECT_EQ(bytes_of(settings[2]["meaning"]), "stop image");
+  EXPECT_EQ(settings[2]["value"], 3);
 }
 
 TEST_F(DiscsetShow, DiscInformationFileByItsByteMap) {
   Json report = show_json();
   const Json& info = section(report, "data/INFO.PCD");
-  EXPECT_EQ(info["length"].n, 106 + 6 * kPacks);
+  EXPECT_EQ(info["length"], 106 + 6 * kPacks);
   const std::int64_t offsets[] = {0, 10, 54, 70, 74, 95};
   const Json& fields = info["header_fields"];
-  ASSERT_EQ(fields.items.size(), 6u);
+  ASSERT_EQ(fields.size(), 6u);
   for (std::size_t f = 0; f < 6; ++f) {
     SCOPED_TRACE(f + 1);
-    EXPECT_EQ(fields[f]["field"].n, static_cast<std::int64_t>(f + 1));
-    EXPECT_EQ(fields[f]["offset"].n, offsets[f]);
-    EXPECT_EQ(fields[f]["width"].n, static_cast<std::int64_t>(sample::kFieldWidths[f]));
-    EXPECT_EQ(fields[f]["text"].s, sample::kGivenFields[f]);
+    EXPECT_EQ(fields[f]["field"], static_cast<std::int64_t>(f + 1));
+    EXPECT_EQ(fields[f]["offset"], offsets[f]);
+    EXPECT_EQ(fields[f]["width"], static_cast<std::int64_t>(sample::kFieldWidths[f]));
+    EXPECT_EQ(bytes_of(fields[f]["text"]), sample::kGivenFields[f]);
   }
-  EXPECT_EQ(info["date_code"].s, sample::kGivenFields[5]);
-  ASSERT_EQ(info["count_bytes"].items.size(), 2u);
-  EXPECT_EQ(info["count_bytes"][0]["offset"].n, 31);
-  EXPECT_EQ(info["count_bytes"][1]["offset"].n, 39);
-  for (const Json& count : info["count_bytes"].items) EXPECT_EQ(count["value"].n, kPacks);
-  EXPECT_EQ(info["entry_prefix"].s, "SMPL");
+  EXPECT_EQ(bytes_of(info["date_code"]), sample::kGivenFields[5]);
+  ASSERT_EQ(info["count_bytes"].size(), 2u);
+  EXPECT_EQ(info["count_bytes"][0]["offset"], 31);
+  EXPECT_EQ(info["count_bytes"][1]["offset"], 39);
+  for (const Json& count : info["count_bytes"]) EXPECT_EQ(count["value"], kPacks);
+  EXPECT_EQ(bytes_of(info["entry_prefix"]), "SMPL");
   const Json& entries = info["entries"];
-  ASSERT_EQ(entries.items.size(), kPacks);
+  ASSERT_EQ(entries.size(), kPacks);
   for (unsigned k = 1; k <= kPacks; ++k) {
     SCOPED_TRACE(k);
     const Json& entry = entries[k - 1];
-    EXPECT_EQ(entry["image"].n, k);
-    EXPECT_EQ(entry["offset"].n, 106 + 6 * (k - 1));
-    EXPECT_EQ(entry["bytes"].s, "E00" + std::to_string(k) + static_cast<char>(code_of(k)) + ";");
-    EXPECT_EQ(entry["format_code"].n, code_of(k));
+    EXPECT_EQ(entry["image"], k);
+    EXPECT_EQ(entry["offset"], 106 + 6 * (k - 1));
+    EXPECT_EQ(bytes_of(entry["bytes"]),
+              "E00" + std::to_string(k) + static_cast<char>(code_of(k)) + ";");
+    EXPECT_EQ(entry["format_code"], code_of(k));
   }
 }
 
 TEST_F(DiscsetShow, OverviewSlotsAgainstTheirPacks) {
   Json report = show_json();
   const Json& overview = section(report, "data/OVERVIEW.PCD");
-  EXPECT_EQ(overview["length"].n, 10240 + 36864 * kPacks);
-  EXPECT_EQ(overview["count_byte"].n, kPacks);
-  EXPECT_EQ(overview["header"].s, "equal to utils/HDR.DAT");
+  EXPECT_EQ(overview["length"], 10240 + 36864 * kPacks);
+  EXPECT_EQ(overview["count_byte"], kPacks);
+  EXPECT_EQ(bytes_of(overview["header"]), "equal to utils/HDR.DAT");
   const Json& slots = overview["slots"];
-  ASSERT_EQ(slots.items.size(), kPacks);
+  ASSERT_EQ(slots.size(), kPacks);
   for (unsigned n = 1; n <= kPacks; ++n) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(slots[n - 1]["image"].n, n);
-    EXPECT_EQ(slots[n - 1]["offset"].n, static_cast<std::int64_t>(expected::block_offset(n)));
+    EXPECT_EQ(slots[n - 1]["image"], n);
+    EXPECT_EQ(slots[n - 1]["offset"], static_cast<std::int64_t>(expected::block_offset(n)));
     EXPECT_EQ(
-        slots[n - 1]["length"].n,
+        slots[n - 1]["length"],
         static_cast<std::int64_t>(n == kPacks ? expected::kLastBlockSize : expected::kBlockSize));
-    EXPECT_EQ(slots[n - 1]["pack"].s, "data/" + sample::pack_name(n));
-    EXPECT_EQ(slots[n - 1]["content"].s, "equal");
+    EXPECT_EQ(bytes_of(slots[n - 1]["pack"]), "data/" + sample::pack_name(n));
+    EXPECT_EQ(bytes_of(slots[n - 1]["content"]), "equal");
   }
 
   // Block 1 zeroed, a byte of block 3 changed, the pack of image 2 gone.
@@ -134,11 +135,11 @@ TEST_F(DiscsetShow, OverviewSlotsAgainstTheirPacks) {
   fs::remove(dir_ / "data/IMG0002.PCD");
   Json changed_report = show_json();
   const Json& changed = section(changed_report, "data/OVERVIEW.PCD");
-  EXPECT_EQ(changed["header"].s, "different from utils/HDR.DAT from byte 300");
-  EXPECT_EQ(changed["slots"][0]["content"].s, "zeros");
-  EXPECT_EQ(changed["slots"][1]["content"].s, "no pack");
-  EXPECT_EQ(changed["slots"][2]["content"].s, "different");
-  EXPECT_EQ(changed["slots"][2]["first_difference"].n, 84352 + 5);
+  EXPECT_EQ(bytes_of(changed["header"]), "different from utils/HDR.DAT from byte 300");
+  EXPECT_EQ(bytes_of(changed["slots"][0]["content"]), "zeros");
+  EXPECT_EQ(bytes_of(changed["slots"][1]["content"]), "no pack");
+  EXPECT_EQ(bytes_of(changed["slots"][2]["content"]), "different");
+  EXPECT_EQ(changed["slots"][2]["first_difference"], 84352 + 5);
 }
 
 TEST_F(DiscsetShow, TextHoldsTheSameFields) {
@@ -157,9 +158,9 @@ TEST_F(DiscsetShow, TextHoldsTheSameFields) {
 
 TEST_F(DiscsetShow, NamedFilesOnlyAndAbsentOnes) {
   Json report = show_json({"INFO.PCD", "utils/format.dat"});
-  ASSERT_EQ(report["files"].items.size(), 2u);
-  EXPECT_EQ(report["files"][0]["file"].s, "data/INFO.PCD");
-  EXPECT_EQ(report["files"][1]["file"].s, "utils/FORMAT.DAT");
+  ASSERT_EQ(report["files"].size(), 2u);
+  EXPECT_EQ(bytes_of(report["files"][0]["file"]), "data/INFO.PCD");
+  EXPECT_EQ(bytes_of(report["files"][1]["file"]), "utils/FORMAT.DAT");
 
   fs::remove(dir_ / "data/OVERVIEW.PCD");
   RunResult run = run_discset(dir_.path(), {"show", "OVERVIEW.PCD"});

@@ -23,8 +23,9 @@ TEST(DiscsetUsage, ArgumentsGiveTheirExitCodes) {
     std::string out;  // first line
     std::string err;  // first line
   } cases[] = {
-      {{"--help"}, 0, "Usage: discset check [--json] [DIR]", ""},
-      {{"check", "--help"}, 0, "Usage: discset check [--json] [DIR]", ""},
+      {{"--help"}, 0, "Usage: discset check [--ready] [--json] [DIR]", ""},
+      {{"-h"}, 0, "Usage: discset check [--ready] [--json] [DIR]", ""},
+      {{"check", "--help"}, 0, "Usage: discset check [--ready] [--json] [DIR]", ""},
       {{"--version"}, 0, "discset (picturedisc) 1.0.0", ""},
       {{}, 2, "", "discset: a command is wanted: check or show (see discset --help)"},
       {{"fix"},
@@ -44,6 +45,14 @@ TEST(DiscsetUsage, ArgumentsGiveTheirExitCodes) {
        "discset: show knows FORMAT.DAT, TRALMOK.INI, INFO.PCD and OVERVIEW.PCD, not HEADER.DAT "
        "(see discset --help)"},
       {{"show", "--", "--json"}, 1, "", "discset: --json: No such file or directory"},
+      {{"show", "--ready"}, 2, "", "discset: --ready is an option of check (see discset --help)"},
+      {{"check", "--ready", "."},
+       1,
+       "error  utils/: missing; the scanner stops with error 3 and "
+       "the other two programs cannot read their inputs; make the "
+       "folder utils/ with HEADER.ORG, HEADER.DAT, FILES116.ORG and "
+       "HDR.DAT in it",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0] + " ...");
@@ -91,7 +100,8 @@ TEST(DiscsetUsage, NonBlockingOutputIsWaitedOn) {
   RunResult run = show.finish();
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_GT(run.out.size(), 4096u);
-  EXPECT_NO_THROW(parse_json(run.out));
+  Json report = parse_json(run.out);
+  EXPECT_EQ(report["version"], 1);
 }
 
 }  // namespace

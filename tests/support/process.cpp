@@ -3,6 +3,7 @@
 #include "support/process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -93,6 +94,9 @@ void limit(int resource, long value) {
   }
   close_range(3, ~0U, 0);
   for (int fd : options.closed) close(fd);
+  // The user first, so that the working directory is entered with that user's rights.
+  if (options.group >= 0 && (setgroups(0, nullptr) != 0 || setgid(options.group) != 0)) _exit(125);
+  if (options.user >= 0 && setuid(options.user) != 0) _exit(125);
   if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
   limit(RLIMIT_CORE, 0);  // a program ended by SIGQUIT or SIGXCPU would leave one
   limit(RLIMIT_FSIZE, options.file_size_limit);
@@ -241,6 +245,19 @@ std::string find_program(const std::string& name) {
     start = end + 1;
   }
   return {};
+}
+
+bool unprivileged_user(Unprivileged& who, std::string& why) {
+  if (geteuid() != 0) {
+    who = {static_cast<int>(geteuid()), static_cast<int>(getegid())};
+    return true;
+  }
+  who = {65534, 65534};
+  RunResult probe = run_program_in("true", "/", {.user = who.user, .group = who.group});
+  if (probe.exit_code == 0) return true;
+  why = "the tests run as the superuser and cannot become user 65534 (exit " +
+        std::to_string(probe.exit_code) + ")";
+  return false;
 }
 
 int make_sample_in(const std::string& make_sample, const std::filesystem::path& dir, unsigned packs,

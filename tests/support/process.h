@@ -23,6 +23,8 @@ struct RunOptions {
   std::vector<int> closed = {};     // of standard input, output and error: closed in the program
   int output_pipe_size = 0;         // the standard output pipe's size in bytes, 0: the host's
   bool nonblocking_output = false;  // the program's end of the output pipe non-blocking
+  int user = -1;  // the user id to run as, with group and no other groups (exit 125 if refused)
+  int group = -1;
 };
 
 struct RunResult {
@@ -70,6 +72,15 @@ RunResult run_program_in(const std::string& program, const std::filesystem::path
 
 // The path of a program found in PATH, empty when there is none.
 std::string find_program(const std::string& name);
+
+// A user without the superuser's rights for a program to run as: this process's own when it is
+// not the superuser, else nobody's (65534) when this process can become it; false when it can
+// not, with why.
+struct Unprivileged {
+  int user = -1;
+  int group = -1;
+};
+bool unprivileged_user(Unprivileged& who, std::string& why);
 
 // Runs the sample generator: make_sample DIR --packs N --mode MODE; its exit status.
 int make_sample_in(const std::string& make_sample, const std::filesystem::path& dir, unsigned packs,
