@@ -34,7 +34,8 @@ int answer(const std::string& text) {
 int answer_arguments(int argc, char** argv, const ProgramAbout& about) {
   if (argc <= 1) return -1;
   // The argument itself is not echoed: it may hold any bytes, control bytes included.
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return answer(about.usage);
+  bool help = argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+  if (help) return answer(about.usage);
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     return answer(std::string(about.name) + " (" + ProjectName + ") " + ProjectVersion + "\n");
   }

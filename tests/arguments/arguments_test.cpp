@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The programs' command line: --help and --version answer on standard output, anything else is
+// The programs' command line: --help (-h) and --version answer on standard output, anything else is
 // refused with exit code 64, and in no case is a file of the working directory touched.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -60,7 +60,8 @@ TEST_F(Arguments, AnswerOrRefuseBeforeAnyFileIsTouched) {
   const Case cases[] = {
       {{"--help"}, 0, true},
       {{"--version"}, 0, true},
-      {{"-h"}, 64, false},
+      {{"-h"}, 0, true},
+      {{"-H"}, 64, false},
       {{"--HELP"}, 64, false},
       {{"help"}, 64, false},
       {{"--help=all"}, 64, false},
@@ -88,7 +89,7 @@ TEST_F(Arguments, AnswerOrRefuseBeforeAnyFileIsTouched) {
       if (!c.on_output) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, name + ": takes no arguments (see --help)\n");
-      } else if (c.arguments[0] == "--help") {
+      } else if (c.arguments[0] != "--version") {
         EXPECT_EQ(first_line(run.out), "Usage: " + name);
         EXPECT_EQ(run.err, "");
       } else {
