@@ -22,10 +22,6 @@ std::string shown_folder(const FoundFile& seen) {
   return seen.file.ends_with('/') ? seen.file : seen.file + "/";
 }
 
-std::string bytes_text(std::int64_t n) {
-  return number_to_text(n) + (n == 1 ? " byte" : " bytes");
-}
-
 std::string trimmed(const std::string& text) {
   std::size_t start = text.find_first_not_of(" \t");
   if (start == std::string::npos) return {};

@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::size_t MostFormatLines = 1 + 255 + 1;  // the count, 255 codes at most, one more
 
-std::string bytes_text(std::int64_t n) {
-  return number_to_text(n) + (n == 1 ? " byte" : " bytes");
-}
-
 std::string more_text(int more, const char* what) {
   return more == 0 ? "" : " (and " + number_to_text(more) + " more " + what + ")";
 }

@@ -66,6 +66,7 @@ struct Dialogue {
   std::uint16_t stop = 0;
   std::string path;
   bool path_typed = false;
+  bool ctrl_c = false;  // the keys hold a Ctrl+C, which closes the window when it is read
 };
 
 // A typed number: blanks and empty lines passed over, the next run of non-blanks (cut to 32) is
@@ -113,6 +114,7 @@ Dialogue expect_dialogue(const std::string& settings, const std::string& typed) 
   StreamKeys keys;
   keys.bytes = typed;
   d.end = dialogue_end(d, keys);
+  d.ctrl_c = typed.find('\x03') != std::string::npos;
   return d;
 }
 
@@ -129,6 +131,10 @@ void check_run(const Dialogue& d, int path_choice, std::size_t header_size, cons
   if (d.end != Dialogue::enter) {
     int expected = d.end == Dialogue::esc ? 0 : d.end == Dialogue::closed ? 255 : 106;
     FUZZ_CHECK(run.exit_code == expected, code + ", expected " + std::to_string(expected));
+    // A window closed by the input's end, not by a Ctrl+C among the keys, says so.
+    bool input_ended = d.end == Dialogue::closed && !d.ctrl_c;
+    FUZZ_CHECK(input_ended == !run.err.empty() || d.end == Dialogue::not_a_number,
+               code + " and the error output \"" + shown(run.err) + "\"");
     FUZZ_CHECK(after == earlier, code + " before Enter, and the overview file was changed");
     return;
   }
@@ -241,7 +247,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write_file(dir + "/data/OVERVIEW.PCD", earlier);
 
   InProcessRun run = fuzz_run(RunPindravo, dir, keys);
-  check_ending(run, {2, 3, 5, 100, 101, 106, 201});
+  // Its keys end before Enter or Esc: standard error says so and how to give them.
+  check_ending(run, {2, 3, 5, 100, 101, 106, 201},
+               "pindravo: standard input ended at the settings screen (Enter starts, Esc leaves); "
+               "give the keys on standard input, as in printf '\\r' | pindravo\n");
   std::string after = read_file(dir + "/data/OVERVIEW.PCD");
   check_run(expect_dialogue(settings, keys), path_choice, header_size, run, earlier, after);
   return 0;

@@ -20,10 +20,12 @@ InProcessRun fuzz_run(int (*entry)(), const std::string& dir, const std::string&
   return run;
 }
 
-void check_ending(const InProcessRun& run, const std::vector<int>& documented) {
+void check_ending(const InProcessRun& run, const std::vector<int>& documented,
+                  const std::string& input_ended) {
   std::string code = "exit code " + std::to_string(run.exit_code);
   if (run.exit_code == 0 || run.exit_code == 255) {
-    FUZZ_CHECK(run.err.empty(), code + " with error output \"" + shown(run.err) + "\"");
+    bool said = run.exit_code == 255 && !input_ended.empty() && run.err == input_ended;
+    FUZZ_CHECK(run.err.empty() || said, code + " with error output \"" + shown(run.err) + "\"");
     return;
   }
   FUZZ_CHECK(std::find(documented.begin(), documented.end(), run.exit_code) != documented.end(),

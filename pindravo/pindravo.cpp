@@ -11,12 +11,14 @@
 #include "console/console.h"
 #include "product/layouts.h"
 #include "program/program.h"
+#include "program/working_dir_advice.h"
 #include "runtime/line_file.h"
 #include "runtime/numbers.h"
 #include "runtime/output_check.h"
 #include "runtime/record_file.h"
 #include "runtime/run_end.h"
 #include "runtime/short_text.h"
+#include "runtime/waiting.h"
 
 namespace {
 
@@ -75,7 +77,12 @@ constexpr std::uint16_t CloseFiles = 0x000A;
 // unchanged; it is emptied only on the Enter path.
 void PrepareRun() {
   record_bind(OverviewFile, DataPrefix + layout::OverviewName);
-  record_open_or_create(OverviewFile, {step::PrepareRun, 1});
+  try {
+    record_open_or_create(OverviewFile, {step::PrepareRun, 1});
+  } catch (RunErrorStop& stop) {
+    add_working_dir_advice(stop, "pindravo");  // no data\: no working directory
+    throw;
+  }
   // TransferBuffer is every byte 0 as it stands: a static buffer starts as zeros, and nothing
   // touches it before this, so its memory is taken only when the first block is read into it.
   // (No byte of it is ever written before a read has filled it, so a later run in the same
@@ -93,7 +100,12 @@ void PrepareRun() {
 void ReadSettings() {
   LineFile settings;
   line_bind(settings, UtilsPrefix + layout::SettingsNameAsRead);
-  line_open_read(settings, {step::ReadSettings, 1});
+  try {
+    line_open_read(settings, {step::ReadSettings, 1});
+  } catch (RunErrorStop& stop) {
+    add_working_dir_advice(stop, "pindravo");  // no utils\: no working directory
+    throw;
+  }
   ImagePath = line_read(settings, kShortTextMax, {step::ReadSettings, 2});
   StartImage = static_cast<std::uint16_t>(
       number_or_zero(line_read(settings, kShortTextMax, {step::ReadSettings, 3})));
@@ -153,7 +165,8 @@ void EditImagePath() {
   console_goto(1, 1);
 }
 
-void SettingsDialogue() {
+// Draws the settings screen and handles keys until the operator has chosen Enter or Esc.
+void ChooseSettings() {
   DrawSettingsScreen();
   Choice = NoChoiceYet;
   do {
@@ -179,6 +192,21 @@ void SettingsDialogue() {
         break;
     }
   } while (Choice == NoChoiceYet);
+}
+
+// What standard error says when standard input ends on the settings screen (a run without a
+// terminal whose keys were not given): the run ends as if the window were closed.
+constexpr char InputEndedAdvice[] =
+    "pindravo: standard input ended at the settings screen (Enter starts, Esc leaves); give the "
+    "keys on standard input, as in printf '\\r' | pindravo\n";
+
+void SettingsDialogue() {
+  try {
+    ChooseSettings();
+  } catch (const WindowClosed& closed) {
+    if (closed.input_ended) write_standard(error_output(), InputEndedAdvice);
+    throw;
+  }
 }
 
 // Refuses, before anything is written, a range holding an image number that has no place in the

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "product/layouts.h"
 #include "program/program.h"
+#include "program/working_dir_advice.h"
 #include "runtime/dir_search.h"
 #include "runtime/full_path.h"
 #include "runtime/host_errors.h"
@@ -67,8 +68,13 @@ void OpenFiles() {
   console_write("Open files ....");
   line_bind(FormatFile, UtilsPrefix + layout::FormatListName);
   line_bind(SettingsFile, UtilsPrefix + layout::SettingsName);
-  line_create(FormatFile, {step::OpenFiles, 1},
-              PacksIfOtherNames(FormatFile.name, {step::OpenFiles, 1}));
+  try {
+    line_create(FormatFile, {step::OpenFiles, 1},
+                PacksIfOtherNames(FormatFile.name, {step::OpenFiles, 1}));
+  } catch (RunErrorStop& stop) {
+    add_working_dir_advice(stop, "sulkaren");  // no utils\: no working directory
+    throw;
+  }
   // Nor is the settings file the format list: a run would write both into one file.
   std::vector<std::string> others = PacksIfOtherNames(SettingsFile.name, {step::OpenFiles, 2});
   others.push_back(FormatFile.name);

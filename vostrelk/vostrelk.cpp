@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "product/layouts.h"
 #include "program/program.h"
+#include "program/working_dir_advice.h"
 #include "runtime/clock.h"
 #include "runtime/line_file.h"
 #include "runtime/numbers.h"
@@ -65,12 +66,17 @@ void OpenFiles() {
   line_bind(HeaderFile, UtilsPrefix + layout::HeaderDescriptionName);
   line_bind(FormatFile, UtilsPrefix + layout::FormatListName);
   record_bind(InfoFile, DataPrefix + layout::InfoName);
-  line_open_read(HeaderFile, {step::OpenFiles, 1});
-  line_open_read(FormatFile, {step::OpenFiles, 2});
-  // None of the files that the run reads: the templates are read only after it is emptied.
-  record_create(InfoFile, {step::OpenFiles, 3},
-                {HeaderFile.name, FormatFile.name, UtilsPrefix + layout::HeaderTemplateName,
-                 UtilsPrefix + layout::EntryTemplateName});
+  try {
+    line_open_read(HeaderFile, {step::OpenFiles, 1});
+    line_open_read(FormatFile, {step::OpenFiles, 2});
+    // None of the files that the run reads: the templates are read only after it is emptied.
+    record_create(InfoFile, {step::OpenFiles, 3},
+                  {HeaderFile.name, FormatFile.name, UtilsPrefix + layout::HeaderTemplateName,
+                   UtilsPrefix + layout::EntryTemplateName});
+  } catch (RunErrorStop& stop) {
+    add_working_dir_advice(stop, "vostrelk");  // no utils\ or data\: no working directory
+    throw;
+  }
   console_write("Ok !");
   console_end_line();
   console_write_line("New File : " + DataPrefix + "info.pcd");

@@ -117,7 +117,7 @@ void wait_for_key() {
     if (mode == Mode::stream) {
       stream_flush(screen);  // the rows show before the program waits for the operator
       int key = stream_read_byte();
-      if (key < 0) throw WindowClosed{false};  // the input has ended: the window is closed
+      if (key < 0) throw WindowClosed{false, 0, true};  // the input has ended: the window is closed
       take_key(key);
     } else {
       int key = terminal_read_key(screen, true);

@@ -16,6 +16,7 @@
 #include "runtime/host_errors.h"
 #include "runtime/host_path.h"
 #include "runtime/name_rules.h"
+#include "runtime/numbers.h"
 #include "runtime/open_files.h"
 #include "runtime/output_check.h"
 #include "runtime/signals.h"
@@ -266,7 +267,7 @@ void write_whole(int fd, const char* data, std::size_t count, const std::string&
       int e = put < 0 ? errno : ENOSPC;
       stop_on_host_error(
           e, HostOp::write, place, "write", name,
-          std::to_string(done) + " of " + std::to_string(count) + " bytes written: ");
+          std::to_string(done) + " of " + bytes_text(static_cast<long long>(count)) + " written: ");
     }
     done += static_cast<std::size_t>(put);
   }

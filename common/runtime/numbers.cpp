@@ -53,3 +53,7 @@ std::string pad_left(std::string_view text, int width) {
 std::string number_to_text(long long value, int width) {
   return pad_left(std::to_string(value), width);
 }
+
+std::string bytes_text(long long count) {
+  return number_to_text(count) + (count == 1 ? " byte" : " bytes");
+}

@@ -18,5 +18,8 @@ std::uint64_t number_or_zero(std::string_view text);
 // Decimal text, minus sign when negative, filled with blanks on the left up to width.
 std::string number_to_text(long long value, int width = 0);
 
+// A count of bytes in words: "1 byte", "36864 bytes".
+std::string bytes_text(long long count);
+
 // A text filled with blanks on the left up to width.
 std::string pad_left(std::string_view text, int width);

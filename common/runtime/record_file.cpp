@@ -10,6 +10,7 @@
 #include "runtime/file_open.h"
 #include "runtime/host_errors.h"
 #include "runtime/host_path.h"
+#include "runtime/numbers.h"
 #include "runtime/output_check.h"
 #include "runtime/waiting.h"
 
@@ -89,8 +90,8 @@ void record_read(RecordFile& file, void* buffer, std::size_t count, Place place)
     if (got == 0) {
       run_error(kShortRead, place,
                 failure_reason("read", file.name,
-                               "wanted " + std::to_string(count) + " bytes, the file held " +
-                                   std::to_string(done)));
+                               "wanted " + bytes_text(static_cast<long long>(count)) +
+                                   ", the file held " + std::to_string(done)));
     }
     done += static_cast<std::size_t>(got);
   }

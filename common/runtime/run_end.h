@@ -34,6 +34,7 @@ struct RunErrorStop {
 struct WindowClosed {
   bool interrupted;  // Ctrl+C or SIGINT: the window is marked inactive first
   int signal = 0;    // the signal that ends the process once the terminal is given back, or 0
+  bool input_ended = false;  // the stream console's standard input ended where a key was wanted
 };
 
 constexpr int kWindowClosedExit = 255;

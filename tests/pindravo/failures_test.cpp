@@ -65,6 +65,29 @@ TEST(PindravoFailures, EscWithoutAnEarlierFileLeavesItEmpty) {
   EXPECT_EQ(run.out.find("files transfered"), std::string::npos);
 }
 
+// Standard input that ends on the settings screen (a script without keys, </dev/null) closes the
+// window, as the operator's would: exit 255, the earlier overview file kept, and one line on
+// standard error that says where the input ended and how to give the keys.
+TEST(PindravoFailures, InputEndedAtTheSettingsScreenSaysHowToFeedIt) {
+  const std::string said =
+      "pindravo: standard input ended at the settings screen (Enter starts, Esc leaves); give "
+      "the keys on standard input, as in printf '\\r' | pindravo\n";
+  for (const char* keys : {"", "1", "2 7\n", "3data"}) {
+    SCOPED_TRACE(keys);
+    PindravoDir dir;
+    write_file(dir / "data" / "OVERVIEW.PCD", "earlier");
+    RunResult run = dir.run(keys);
+    EXPECT_EQ(run.exit_code, 255);
+    EXPECT_EQ(run.err, said);
+    EXPECT_NE(run.out.find("Start-File"), std::string::npos) << run.out;  // the screen as shown
+    EXPECT_EQ(dir.overview(), "earlier");
+  }
+  PindravoDir dir;
+  RunResult null_input = run_program_in(PINDRAVO, dir.path(), {.input_file = "/dev/null"});
+  EXPECT_EQ(null_input.exit_code, 255);
+  EXPECT_EQ(null_input.err, said);
+}
+
 // The overview file is opened before anything is shown: these runs stop with the screen unused.
 TEST(PindravoFailures, StopsBeforeTheScreen) {
   const struct {

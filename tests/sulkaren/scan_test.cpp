@@ -245,6 +245,10 @@ TEST_F(SulkarenRun, UnreadablePackStopsTheRunWithBothFilesEmpty) {
     expect_error_stop(result, c.number, "IMG0002.PCD");
     EXPECT_EQ(split_lines(result.out), rows_before("IMG0002.PCD")) << result.out;
     expect_both_files_empty();
+    if (c.number == 100) {
+      EXPECT_EQ(split_lines(result.err)[1],
+                "could not read data\\IMG0002.PCD: wanted 1 byte, the file held 0");
+    }
   }
 }
 
