@@ -595,10 +595,11 @@ void CheckOverview(CheckState& state) {
 }
 
 void CheckReady(CheckState& state) {
-  for (const auto& [file, step] : state.missing) {
+  for (const auto& missing : state.missing) {
+    const std::string& file = missing.first;
     bool told = std::any_of(state.report.findings.begin(), state.report.findings.end(),
                             [&](const Finding& f) { return f.file == file; });
-    if (!told) add(state, Code::output_missing, file, "not written yet; " + step);
+    if (!told) add(state, Code::output_missing, file, "not written yet; " + missing.second);
   }
 }
 

@@ -102,7 +102,7 @@ Arguments parse(int argc, char** argv) {
     } else if (options && arg == "--ready") {
       args.ready = true;
     } else if (options && arg.size() > 1 && arg[0] == '-') {
-      if (args.usage_error.empty()) args.usage_error = "unknown option " + shown(arg);
+      if (args.usage_error.empty()) args.usage_error = "unknown option " + escaped(arg);
     } else {
       operands.push_back(arg);
     }
@@ -115,7 +115,8 @@ Arguments parse(int argc, char** argv) {
   args.verb = operands[0];
   operands.erase(operands.begin());
   if (args.verb != "check" && args.verb != "show") {
-    args.usage_error = "unknown command " + shown(args.verb) + "; the commands are check and show";
+    args.usage_error =
+        "unknown command " + escaped(args.verb) + "; the commands are check and show";
     return args;
   }
   if (!operands.empty() && (args.verb == "check" || !shown_file_of(operands[0]))) {
@@ -134,7 +135,7 @@ Arguments parse(int argc, char** argv) {
     std::optional<std::string> file = shown_file_of(operand);
     if (!file) {
       args.usage_error =
-          "show knows FORMAT.DAT, TRALMOK.INI, INFO.PCD and OVERVIEW.PCD, not " + shown(operand);
+          "show knows FORMAT.DAT, TRALMOK.INI, INFO.PCD and OVERVIEW.PCD, not " + escaped(operand);
       return args;
     }
     bool again = false;
@@ -144,8 +145,10 @@ Arguments parse(int argc, char** argv) {
   return args;
 }
 
+int message_fd = STDERR_FILENO;  // where discset's own messages go
+
 void say(const std::string& message) {
-  write_standard(2, "discset: " + message + "\n");
+  write_standard(message_fd, "discset: " + message + "\n");
 }
 
 void write_check(const Arguments& args, const CheckReport& report, Output& out) {
@@ -159,14 +162,14 @@ void write_check(const Arguments& args, const CheckReport& report, Output& out) 
 int run(const Arguments& args, Output& out) {
   std::string shown_dir = args.directory.empty() ? "." : args.directory;
   if (!enough_descriptors()) {
-    say("too few free file descriptors to look at " + shown(shown_dir) + " (" +
+    say("too few free file descriptors to look at " + escaped(shown_dir) + " (" +
         std::to_string(DescriptorsNeeded) + " are needed)");
     return ExitUnfinished;
   }
   if (!args.directory.empty() && chdir(args.directory.c_str()) != 0) {
     std::string why = std::strerror(errno);
     if (args.verb == "show") {
-      say(shown(shown_dir) + ": " + why);
+      say(escaped(shown_dir) + ": " + why);
       return ExitFound;
     }
     CheckReport report;
@@ -213,6 +216,11 @@ int run_arguments(int argc, char** argv, Output& out) {
 
 int RunDiscset(int argc, char** argv) {
   open_standard_descriptors();
+  return RunDiscsetOn(argc, argv, STDOUT_FILENO, STDERR_FILENO);
+}
+
+int RunDiscsetOn(int argc, char** argv, int out_fd, int err_fd) {
+  message_fd = err_fd;
   // A reader that goes away (discset show | head) is an output that could not be written.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -220,7 +228,7 @@ int RunDiscset(int argc, char** argv) {
   sigaction(SIGPIPE, &ignore, &was);
   int code = ExitUnfinished;
   try {
-    Output out(STDOUT_FILENO);
+    Output out(out_fd);
     try {
       code = run_arguments(argc, argv, out);
       out.flush();
@@ -229,10 +237,10 @@ int RunDiscset(int argc, char** argv) {
       code = ExitUnfinished;
     }
   } catch (const std::bad_alloc&) {
-    write_standard(2, "discset: out of memory\n");
+    write_standard(err_fd, "discset: out of memory\n");
     code = ExitUnfinished;
   } catch (const RunErrorStop& stop) {
-    say(shown(stop.reason));
+    say(escaped(stop.reason));
     code = ExitUnfinished;
   } catch (...) {
     say("stopped by an unexpected failure");

@@ -68,8 +68,8 @@ TEST(HeaderFields, GivenAndAutomaticSources) {
 // escape; JSON keeps every byte as its code point.
 TEST(Report, TextsFromFilesAreEscaped) {
   std::string bytes = std::string("a\x1b[2J\n\\\"") + '\0' + "\x7f\x9b\x9f\xa0\xe9";
-  EXPECT_EQ(shown(bytes), "a\\x1B[2J\\x0A\\\\\"\\x00\\x7F\\x9B\\x9F\xa0\xe9");
-  EXPECT_EQ(shown("IMG\\x1B.PCD"), "IMG\\\\x1B.PCD");
+  EXPECT_EQ(escaped(bytes), "a\\x1B[2J\\x0A\\\\\"\\x00\\x7F\\x9B\\x9F\xa0\xe9");
+  EXPECT_EQ(escaped("IMG\\x1B.PCD"), "IMG\\\\x1B.PCD");
   EXPECT_EQ(json_string(bytes),
             "\"a\\u001B[2J\\u000A\\\\\\\"\\u0000\\u007F\\u009B\\u009F\\u00A0\\u00E9\"");
 }

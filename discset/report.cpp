@@ -38,11 +38,11 @@ std::string value_text(const Value& value) {
     case Value::number:
       return std::to_string(value.n);
     case Value::text:
-      return shown(quoted(value.s));
+      return escaped(quoted(value.s));
     case Value::word:
       break;
   }
-  return shown(value.s);
+  return escaped(value.s);
 }
 
 std::string value_json(const Value& value) {
@@ -163,7 +163,7 @@ void table_json(Table& table, Output& out, std::string& failure) {
 
 }  // namespace
 
-std::string shown(std::string_view text) {
+std::string escaped(std::string_view text) {
   std::string out;
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
@@ -239,18 +239,18 @@ void write_check_text(const CheckReport& report, Output& out) {
   for (const Finding& f : report.findings) {
     std::optional<Level> level = level_in(report, f);
     if (!level) continue;
-    out.put(std::string(level_name(*level)) + "  " + shown(f.file) + ": " + shown(f.message) +
+    out.put(std::string(level_name(*level)) + "  " + escaped(f.file) + ": " + escaped(f.message) +
             "\n");
   }
   std::string written;
   for (const std::string& file : report.written) {
     written += ' ';
-    written += shown(file);
+    written += escaped(file);
   }
   std::string verdict = !report.ready_mode ? "" : is_ready(report) ? ": ready" : ": not ready";
   out.put(plural(count_of(report, Level::error), "error", "errors") + ", " +
           plural(count_of(report, Level::warning), "warning", "warnings") + " in " +
-          shown(report.directory) + " (" + plural(report.packs, "image pack", "image packs") +
+          escaped(report.directory) + " (" + plural(report.packs, "image pack", "image packs") +
           "; " + (written.empty() ? "nothing written by the programs yet" : "checked:" + written) +
           ")" + verdict + "\n");
 }
@@ -293,7 +293,7 @@ void write_show_text(ShowReport& report, Output& out) {
   };
   for (Section& section : report.sections) {
     separate();
-    out.put(shown(section.file) + " (" + section.kind + ")\n");
+    out.put(escaped(section.file) + " (" + section.kind + ")\n");
     for (const auto& [key, value] : section.summary) {
       out.put("  " + key_text(key) + ": " + value_text(value) + "\n");
     }
@@ -305,13 +305,13 @@ void write_show_text(ShowReport& report, Output& out) {
   }
   for (const std::string& file : report.absent) {
     separate();
-    out.put(shown(file) + ": not there\n");
+    out.put(escaped(file) + ": not there\n");
   }
   for (const auto& [file, why] : report.failed) {
     separate();
-    out.put(shown(file) + ": " + shown(why) + "\n");
+    out.put(escaped(file) + ": " + escaped(why) + "\n");
   }
-  if (!any) out.put("nothing written by the programs yet in " + shown(report.directory) + "\n");
+  if (!any) out.put("nothing written by the programs yet in " + escaped(report.directory) + "\n");
 }
 
 void write_show_json(ShowReport& report, Output& out) {

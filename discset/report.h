@@ -22,7 +22,7 @@ constexpr int JsonVersion = 1;
 // A text as a line of output shows it: control bytes (below 32, 127 to 159) as \xNN and the
 // backslash as \\, so that a name holding a line feed or an escape sequence stays on its line,
 // never reaches a terminal raw, and cannot pass for an escape.
-std::string shown(std::string_view text);
+std::string escaped(std::string_view text);
 
 // The text in double quotes, as it is (the output escapes it with the rest).
 std::string quoted(std::string_view text);
