@@ -62,8 +62,8 @@ Section line_file_section(const FoundFile& seen, const char* kind, std::size_t m
   Section section{seen.file, kind, {{"length", number(seen.size)}}, {}};
   if (seen.size > MostLineFileBytes) {
     section.summary.push_back(
-        {"lines", word("not read: longer than any " + std::string(kind) + " (" +
-                       number_to_text(MostLineFileBytes) + " bytes at most are read)")});
+        {"not_read", word("longer than any " + std::string(kind) + " (" +
+                          number_to_text(MostLineFileBytes) + " bytes at most are read)")});
     return section;
   }
   Lines lines = read_lines(seen, most);

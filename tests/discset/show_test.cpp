@@ -156,6 +156,17 @@ TEST_F(DiscsetShow, TextHoldsTheSameFields) {
   }
 }
 
+// A line file longer than any the scanner writes is not read: its length, and why.
+TEST_F(DiscsetShow, LineFileTooLongIsNotRead) {
+  write_file(dir_ / "utils/FORMAT.DAT", std::string(70000, '7'));
+  Json report = show_json({"FORMAT.DAT"});
+  const Json& list = section(report, "utils/FORMAT.DAT");
+  EXPECT_EQ(list["length"], 70000);
+  EXPECT_EQ(bytes_of(list["not_read"]),
+            "longer than any format list (65536 bytes at most are read)");
+  EXPECT_FALSE(list.contains("lines"));
+}
+
 TEST_F(DiscsetShow, NamedFilesOnlyAndAbsentOnes) {
   Json report = show_json({"INFO.PCD", "utils/format.dat"});
   ASSERT_EQ(report["files"].size(), 2u);

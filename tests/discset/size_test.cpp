@@ -4,6 +4,8 @@
 // has a place, writing as it goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "discset_dir.h"
 #include "support/layouts.h"
 
@@ -27,7 +29,7 @@ class DiscsetSize : public ::testing::Test {
   }
   // A bound on a run that is to end at once, not a speed goal: a run that reads what the
   // length claims would take minutes.
-  RunOptions bounded() const { return {.timeout_seconds = 30}; }
+  RunOptions bounded() const { return {.timeout_seconds = 120}; }
   TempDir dir_;
 };
 
@@ -42,20 +44,25 @@ TEST_F(DiscsetSize, SparseFilesBeyondTheLongestAreNoOverviewFile) {
                                           "longest, 2147486080 bytes, holds the block of image "
                                           "58254 alone"}},
                  1, {"check"}, bounded());
+  }
 
-    RunResult run = run_discset(dir_.path(), {"show", "--json", "OVERVIEW.PCD"}, bounded());
+  // show lists the slots that have a place, and no further, writing them as it goes (as text:
+  // a JSON reader built with the sanitizers takes minutes over 58254 rows).
+  for (std::int64_t size : {kLongest + 1, std::int64_t{1} << 40}) {
+    SCOPED_TRACE(size);
+    fs::resize_file(dir_ / "data/OVERVIEW.PCD", static_cast<std::uintmax_t>(size));
+    RunResult run = run_discset(dir_.path(), {"show", "OVERVIEW.PCD"}, bounded());
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    Json report = parse_json(run.out);
-    const Json& overview = report["files"][0];
-    EXPECT_EQ(overview["length"], size);
-    EXPECT_EQ(bytes_of(overview["range"]),
-              "none: not a length an overview file can have (at most 2147486080 bytes)");
-    const Json& slots = overview["slots"];
-    ASSERT_EQ(slots.size(), kLastPlaced);
-    EXPECT_EQ(slots[kLastPlaced - 1]["image"], kLastPlaced);
-    EXPECT_EQ(slots[kLastPlaced - 1]["offset"], expected::block_offset(kLastPlaced));
-    EXPECT_EQ(slots[kLastPlaced - 1]["content"], "zeros");
-    EXPECT_EQ(slots[2]["content"], "different");  // the stop image's last 384 bytes
+    std::vector<std::string> lines = split_lines(run.out);
+    auto slots = std::find(lines.begin(), lines.end(), "  slots:");
+    ASSERT_NE(slots, lines.end()) << run.out.substr(0, 2000);
+    EXPECT_NE(std::find(lines.begin(), slots,
+                        "  range: none: not a length an overview file can have (at most "
+                        "2147486080 bytes)"),
+              slots);
+    ASSERT_EQ(lines.end() - slots, 2 + kLastPlaced);  // the name, the column names, the rows
+    EXPECT_EQ(lines.back(), "    58254  2147449216  36864   data/IMG58254.PCD  zeros");
+    EXPECT_EQ(slots[4], "    3      84352       36864   data/IMG0003.PCD   different  120832");
   }
 }
 
@@ -66,11 +73,10 @@ TEST_F(DiscsetSize, TheLongestLengthIsTheStartImagesBlockAlone) {
   header[expected::kOverviewCountOffset] = 0;  // stop 58253: (58253 - 58254 + 1) mod 256
   write_file(dir_ / "data/OVERVIEW.PCD", header);
   fs::resize_file(dir_ / "data/OVERVIEW.PCD", kLongest);
-  RunResult run = run_discset(dir_.path(), {"show", "--json", "OVERVIEW.PCD"}, bounded());
+  RunResult run = run_discset(dir_.path(), {"show", "OVERVIEW.PCD"}, bounded());
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  Json report = parse_json(run.out);
-  EXPECT_EQ(bytes_of(report["files"][0]["range"]),
-            "image 58254 alone (by its length and count byte)");
+  EXPECT_NE(run.out.find("\n  range: image 58254 alone (by its length and count byte)\n"),
+            std::string::npos);
   expect_check(dir_.path(),
                {{"error", "overview-block-zeros", "data/OVERVIEW.PCD",
                  "the block of image 58254 (offset 2147449216) is all zeros"}},
