@@ -101,6 +101,19 @@ TEST_F(Arguments, AnswerOrRefuseBeforeAnyFileIsTouched) {
   }
 }
 
+// Every line of every program's usage fits a terminal of 80 columns, with the cursor after it.
+TEST(Usage, LinesFitEightyColumns) {
+  for (const Program& program : {Program{"sulkaren", SULKAREN}, Program{"vostrelk", VOSTRELK},
+                                 Program{"pindravo", PINDRAVO}, Program{"discset", DISCSET}}) {
+    SCOPED_TRACE(program.name);
+    RunResult run = run_program_in(program.path, {}, {.arguments = {"--help"}});
+    ASSERT_EQ(run.exit_code, 0);
+    for (const std::string& line : split_lines(run.out)) {
+      EXPECT_LE(line.size(), 79u) << line;
+    }
+  }
+}
+
 // The fixture shows a run: without arguments each program writes into the directory.
 TEST_F(Arguments, WithoutArgumentsEachProgramRuns) {
   for (const Program& program : kPrograms) {
