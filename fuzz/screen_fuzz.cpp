@@ -94,6 +94,17 @@ struct Window {
       row(y)[x - 1] = ' ';
     }
   }
+  // The line input's echo: its backspace goes back to the end of the row above when the echo
+  // wrapped there.
+  void echo(unsigned char c) {
+    if (c == '\b' && x == 1 && y > 1) {
+      --y;
+      x = kScreenWidth;
+      row(y)[x - 1] = ' ';
+    } else {
+      put(c);
+    }
+  }
   void write(const std::string& text, int width) {
     if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
       for (std::size_t i = text.size(); i < static_cast<std::size_t>(width); ++i) put(' ');
@@ -220,7 +231,7 @@ void RunOperations() {
         name = "a line input";
         std::size_t max = in.byte();
         std::string line;
-        window_closed = !line_input(keys, line, [](unsigned char c) { window.put(c); });
+        window_closed = !line_input(keys, line, [](unsigned char c) { window.echo(c); });
         std::string got = console_read_line(max);
         FUZZ_CHECK(!window_closed, "a line was read after the input ended");
         FUZZ_CHECK(got == line.substr(0, max),

@@ -6,11 +6,13 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 
 #include "console/characters.h"
 #include "console/finish.h"
 #include "console/key_queue.h"
 #include "console/private/backend.h"
+#include "console/stream_screen.h"
 #include "runtime/numbers.h"
 #include "runtime/signals.h"
 #include "runtime/waiting.h"
@@ -36,16 +38,22 @@ std::string own_path() {
   return std::string(path, static_cast<std::size_t>(length));
 }
 
-void take_key(int key) {
-  if (key == 3) throw WindowClosed{true};  // Ctrl+C
-  key_queue_push(typed_keys, static_cast<unsigned char>(key));
+// The program's name, as the one line that says why there is no window names it.
+std::string own_name() {
+  std::string path = own_path();
+  return path.substr(path.rfind('/') + 1);
+}
+
+void take_key(TypedKey key) {
+  if (key.code == 3 && !key.pasted) throw WindowClosed{true};  // Ctrl+C
+  key_queue_push(typed_keys, static_cast<unsigned char>(key.code), key.pasted);
 }
 
 // Takes what the terminal has typed into the queue, without waiting.
 void poll_terminal() {
   while (!reading_keys || typed_keys.count < kKeyQueueSize) {
-    int key = terminal_read_key(screen, false);
-    if (key < 0) return;
+    TypedKey key = terminal_read_key(screen, false);
+    if (key.code < 0) return;
     take_key(key);
   }
 }
@@ -84,19 +92,52 @@ void clear_wait_on_terminal() {
 void set_mode(Mode to) {
   mode = to;
   bool terminal = mode == Mode::terminal;
-  watch_keys_while_reading(terminal ? KeyWatch{STDIN_FILENO, poll_terminal} : KeyWatch{});
+  KeyWatch watch;
+  if (terminal) watch = KeyWatch{STDIN_FILENO, poll_terminal};
+  // The stream takes no keys meanwhile, but acts on the window's events of a terminal it reads.
+  if (mode == Mode::stream) watch = KeyWatch{-1, stream_act_on_events};
+  watch_keys_while_reading(watch);
   show_waits_with(terminal ? WaitNotice{show_wait_on_terminal, clear_wait_on_terminal}
                            : WaitNotice{});
 }
 
+// Says on standard error, in one line, why the terminal that the standard streams are on does
+// not show the window.
+void say_why_no_window(TerminalFit fit) {
+  const char* term = std::getenv("TERM");
+  std::string named = "TERM=" + shown_on_terminal(visible_text(term ? term : ""), false);
+  std::string why;
+  switch (fit) {
+    case TerminalFit::term_unset:
+      why = term ? "TERM is empty" : "TERM is not set";
+      break;
+    case TerminalFit::term_unknown:
+      why = named + " is not in the terminal database";
+      break;
+    case TerminalFit::no_cursor:
+      why = named + " cannot address the cursor";
+      break;
+    case TerminalFit::no_memory:
+      why = "too little memory to run " + named;
+      break;
+    case TerminalFit::usable:
+    case TerminalFit::no_terminal:
+      why = "curses cannot run " + named;
+      break;
+  }
+  write_standard(STDERR_FILENO, own_name() + ": " + why + "; the screen is shown as lines\n");
+}
+
 void open_window() {
   if (mode != Mode::closed) return;
-  if (terminal_usable() && terminal_open(own_path())) {
+  TerminalFit fit = terminal_fit();
+  if (fit == TerminalFit::usable && terminal_open(own_path())) {
     set_mode(Mode::terminal);
-  } else {
-    stream_open(STDIN_FILENO, STDOUT_FILENO);
-    set_mode(Mode::stream);
+    return;
   }
+  if (fit != TerminalFit::no_terminal) say_why_no_window(fit);
+  stream_open(STDIN_FILENO, STDOUT_FILENO);
+  set_mode(Mode::stream);
 }
 
 // Shows what the last operation changed and handles the window's events.
@@ -116,14 +157,31 @@ void wait_for_key() {
     end_run_on_noted_signal();
     if (mode == Mode::stream) {
       stream_flush(screen);  // the rows show before the program waits for the operator
-      int key = stream_read_byte();
-      if (key < 0) throw WindowClosed{false, 0, true};  // the input has ended: the window is closed
+      TypedKey key = stream_read_key(screen);
+      // The input has ended: the window is closed.
+      if (key.code < 0) throw WindowClosed{false, 0, true};
       take_key(key);
     } else {
-      int key = terminal_read_key(screen, true);
-      if (key >= 0) take_key(key);
+      TypedKey key = terminal_read_key(screen, true);
+      if (key.code >= 0) take_key(key);
     }
   }
+}
+
+// Drops the pasted characters at the front of the queue: a paste is text for a line, never a
+// key for a program that waits for one.
+void drop_pasted_keys() {
+  unsigned char key = 0;
+  while (key_queue_first_pasted(typed_keys)) key_queue_pop(typed_keys, key);
+}
+
+// The next character, typed or pasted, once there is one.
+TypedKey next_typed_key() {
+  wait_for_key();
+  unsigned char key = 0;
+  bool pasted = false;
+  key_queue_pop(typed_keys, key, &pasted);
+  return {key, pasted};
 }
 
 bool all_ascii(std::string_view text) {
@@ -209,16 +267,18 @@ bool console_wait_for_key() {
   open_window();
   ReadingKeys reading(false);
   show();
+  drop_pasted_keys();
   if (typed_keys.count == 0 && mode == Mode::stream) {
     // Keys are read only when one is wanted; a stream has no other events to wait for.
     wait_for_key();
   } else if (typed_keys.count == 0) {
     // Sleeps until the terminal has something: a loop that waits for a key costs nothing while
     // the operator does nothing, and a window event is still handled at once.
-    int key = terminal_read_key(screen, true);
-    if (key >= 0) take_key(key);
+    TypedKey key = terminal_read_key(screen, true);
+    if (key.code >= 0) take_key(key);
     end_run_on_noted_signal();
   }
+  drop_pasted_keys();
   return typed_keys.count > 0;
 }
 
@@ -226,10 +286,10 @@ char console_read_key() {
   open_window();
   ReadingKeys reading(true);
   show();
-  wait_for_key();
-  unsigned char key = 0;
-  key_queue_pop(typed_keys, key);
-  return static_cast<char>(key);
+  while (true) {
+    TypedKey key = next_typed_key();
+    if (!key.pasted) return static_cast<char>(key.code);
+  }
 }
 
 namespace {
@@ -249,23 +309,40 @@ void take_typed(std::string& line, std::string& typed, bool utf8) {
   }
 }
 
+// Takes back the cell of the echo before the cursor: on the row above, at its end, when the
+// echo wrapped there.
+void take_back_cell() {
+  if (screen.x == 1 && screen.y > 1) {
+    console_goto(kScreenWidth, screen.y - 1);
+    console_clear_eol();
+  } else {
+    console_write("\b");
+  }
+}
+
 }  // namespace
 
 std::string console_read_line(std::size_t max) {
   open_window();
   ReadingKeys reading(true);
-  const bool utf8 = mode == Mode::terminal && terminal_utf8();
+  show();
+  const bool terminal = mode == Mode::terminal;
+  const bool utf8 = terminal ? terminal_utf8() : stream_utf8();
   std::string line;
   std::string typed;  // the bytes of a character begun, not yet whole
   while (true) {
-    unsigned char c = static_cast<unsigned char>(console_read_key());
+    TypedKey key = next_typed_key();
+    unsigned char c = static_cast<unsigned char>(key.code);
+    if (key.pasted && c < 32) continue;  // a paste's line ends and controls do not end the line
     if (c == '\r') break;
     if (c == '\b') {
       if (!typed.empty()) {
         typed.clear();  // the character begun was never shown
       } else if (!line.empty()) {
-        line.resize(line.size() - last_character_size(line, utf8));
-        console_write("\b");
+        std::size_t size = last_character_size(line, utf8);
+        line.resize(line.size() - size);
+        // On the terminal a character is one cell; on the stream each of its bytes is one.
+        for (std::size_t cell = 0; cell < (terminal ? 1 : size); ++cell) take_back_cell();
       }
     } else if (c >= 32) {
       typed += static_cast<char>(c);
@@ -335,6 +412,7 @@ void console_finish_at_once() {
 
 void console_finish_without_memory() {
   if (mode == Mode::terminal) terminal_abandon();
+  if (mode == Mode::stream) stream_abandon();
   set_mode(Mode::closed);
 }
 

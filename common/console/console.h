@@ -27,7 +27,9 @@ void console_end_line();
 void console_write_line(std::string_view text);
 
 // A line typed by the operator: characters 32..255 echoed and kept (126 at most), backspace takes
-// the last one back, Enter ends it. The result is cut to max characters.
+// the last one back (up to the end of the row above when the echo wrapped), Enter ends it; a
+// paste is its text, its line ends and control bytes left out. The result is cut to max
+// characters.
 std::string console_read_line(std::size_t max);
 
 // A whole number typed by the operator: blanks and empty lines are passed over, the next run of
@@ -37,10 +39,10 @@ std::uint64_t console_read_number(Place place);
 
 // Waits until a key is typed or a window event comes (at once when a typed character already
 // waits); true when a typed character waits in the queue, false when only a key that gives no
-// character (a view key) or an event came.
+// character (a view key), a paste or an event came.
 bool console_wait_for_key();
 
-// Waits for a typed character and takes it.
+// Waits for a typed character and takes it; pasted characters are dropped, a paste is no key.
 char console_read_key();
 
 // The screen as it stands (for tests and the backends).

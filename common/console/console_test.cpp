@@ -99,6 +99,19 @@ TEST_F(StreamConsole, ReadLineEchoesAndKeeps) {
   }
 }
 
+// Backspace follows the echo back over the end of a row when the typed text wrapped, so that the
+// screen shows the line that Enter gives.
+TEST_F(StreamConsole, BackspaceFollowsTheEchoBackOverARowEnd) {
+  Start("abcdefgh\b\b\b\bXY\r");
+  console_goto(75, 1);  // room for six on row 1: "gh" wraps to row 2
+  EXPECT_EQ(console_read_line(126), "abcdXY");
+  const Screen& screen = console_screen();
+  EXPECT_EQ(screen_row(screen, 1), std::string(74, ' ') + "abcdXY");
+  EXPECT_EQ(screen_row(screen, 2), "");
+  EXPECT_EQ(screen.x, 1);
+  EXPECT_EQ(screen.y, 3);
+}
+
 TEST_F(StreamConsole, LineEndsOfTheInput) {
   struct Case {
     const char* name;

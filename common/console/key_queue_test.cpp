@@ -23,4 +23,21 @@ TEST(KeyQueue, HoldsSixtyFourKeysInOrder) {
   EXPECT_FALSE(key_queue_pop(queue, key));
 }
 
+TEST(KeyQueue, KeepsWhichCharactersWerePasted) {
+  KeyQueue queue;
+  unsigned char key = 0;
+  bool pasted = false;
+  EXPECT_FALSE(key_queue_first_pasted(queue));
+  ASSERT_TRUE(key_queue_push(queue, 'a', true));
+  ASSERT_TRUE(key_queue_push(queue, 'b'));
+  EXPECT_TRUE(key_queue_first_pasted(queue));
+  ASSERT_TRUE(key_queue_pop(queue, key, &pasted));
+  EXPECT_EQ(key, 'a');
+  EXPECT_TRUE(pasted);
+  EXPECT_FALSE(key_queue_first_pasted(queue));
+  ASSERT_TRUE(key_queue_pop(queue, key, &pasted));
+  EXPECT_EQ(key, 'b');
+  EXPECT_FALSE(pasted);
+}
+
 }  // namespace

@@ -14,11 +14,14 @@
 // backspace takes a whole character back. The stream console keeps the program's bytes as they
 // are: other programs read it.
 //
-// Keys are read here, not by curses, and told apart by terminal_keys.h; the terminal's keypad
-// modes stay as they were found. Every wait for a key sleeps in the runtime's one wait, until
-// the terminal has input, a window event (a resize, a continue after a stop) or a noted signal:
-// nothing wakes while the operator does nothing. Drawing that a frame put off is done before
-// every wait, so it needs no timer either.
+// Keys are read here, not by curses (key_reader.h), and told apart by terminal_keys.h; the
+// terminal's keypad and cursor-key modes stay as they were found (curses is kept from switching
+// them), bracketed paste is on while the window is up, and the title is set only where the
+// terminal keeps a stack of titles, so that the one it had can be put back: at the end and
+// while the program is stopped. Every wait for a key sleeps in the runtime's one wait, until the
+// terminal has input, a window event (a resize, a stop, a continue) or a noted signal: nothing
+// wakes while the operator does nothing but the wait for the rest of an escape sequence. Drawing
+// that a frame put off is done before every wait, so it needs no timer either.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <langinfo.h>
@@ -36,9 +39,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/characters.h"
+#include "console/key_reader.h"
 #include "console/private/backend.h"
 #include "console/terminal_keys.h"
 #include "runtime/run_end.h"
@@ -55,10 +60,11 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kFrame = std::chrono::milliseconds(20);
 // Between writes, the terminal's input is looked at once in this time at most.
 constexpr auto kKeyLook = std::chrono::milliseconds(10);
-// A lone Esc is told from the start of an escape sequence when nothing follows it this long.
-constexpr auto kEscapeDelay = std::chrono::milliseconds(50);
-// The bytes read from the terminal at a time; the rest wait in the terminal until there is room.
-constexpr std::size_t kInputBuffer = 256;
+
+const char* const kPasteOn = "\033[?2004h";
+const char* const kPasteOff = "\033[?2004l";
+const char* const kTitlePush = "\033[22;2t";
+const char* const kTitlePop = "\033[23;2t";
 
 const char* const kStopMark = "(X)";
 const char* const kOkButton = "[ OK ]";
@@ -96,11 +102,9 @@ struct Terminal {
   Clock::time_point drawn_at;   // of the last drawing
   Clock::time_point looked_at;  // of the last look at the input
   bool input_drained = true;    // that look found no more keys
-  unsigned char input[kInputBuffer];
-  std::size_t input_pos = 0;
-  std::size_t input_len = 0;
-  KeyDecoder decoder;
-  Clock::time_point byte_at;  // when the last byte of an escape sequence under way came
+  KeyReader keys;
+  bool titles = false;        // the terminal keeps a stack of titles: the window sets its own
+  bool title_pushed = false;  // the title it had is on that stack
   int top = 0;                // the view's first row and column of the screen, from 0
   int left = 0;
   int drawn_top = -1;
@@ -131,11 +135,26 @@ class CursesLocale {
   locale_t saved_;
 };
 
-// What goes to the terminal past curses (the title, the rows left behind), by the run time's
-// write to a standard stream: a terminal left non-blocking is waited on, one that is gone takes
-// nothing.
-void write_tty(const std::string& text) {
-  write_standard(STDOUT_FILENO, text);
+// What goes to the terminal past curses (the title, its modes, the rows left behind), by the run
+// time's write to a standard stream: a terminal left non-blocking is waited on, one that is gone
+// takes nothing, and the window counts as closed.
+void write_tty(std::string_view text) {
+  if (write_standard(STDOUT_FILENO, text) == EIO) noted_signal = SIGHUP;
+}
+
+// A terminal that went away without a hang-up signal (the program ignores SIGHUP, or is not in
+// its session) takes no more output: the window counts as closed, as at a wait for a key.
+void note_output_hang_up() {
+  pollfd output{STDOUT_FILENO, POLLOUT, 0};
+  if (poll(&output, 1, 0) > 0 && (output.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    noted_signal = SIGHUP;
+  }
+}
+
+// Sends the drawing to the terminal.
+void update() {
+  doupdate();
+  note_output_hang_up();
 }
 
 void append_glyph(std::string& text, unsigned char cell) {
@@ -152,11 +171,26 @@ std::string encoded(const std::string& cells) {
   return text;
 }
 
-// Sets the terminal's title (OSC 2) to the window's, marked while the window is inactive; control
-// bytes, which would end the sequence early, are left out.
+// Sets the terminal's title (OSC 2) to the window's, marked while the window is inactive, where
+// the terminal keeps the title it had; control bytes, which would end the sequence early, are
+// left out.
 void set_title() {
+  if (!term.title_pushed) return;
   std::string cells = term.inactive ? "(Inactive " + term.title + ")" : term.title;
   write_tty("\033]2;" + encoded(cells) + "\a");
+}
+
+// Keeps the terminal's title on its stack, to be put back by pop_title.
+void push_title() {
+  if (!term.titles || term.title_pushed) return;
+  write_tty(kTitlePush);
+  term.title_pushed = true;
+}
+
+void pop_title() {
+  if (!term.title_pushed) return;
+  write_tty(kTitlePop);
+  term.title_pushed = false;
 }
 
 // Bytes 32 to 126 are themselves, 160 to 255 their Latin-1 characters; what the terminal cannot
@@ -254,9 +288,26 @@ int view_cols() {
   return std::max(std::min(COLS, kScreenWidth), 0);
 }
 
+// The screen rows in view: those of the view, less the one the status line covers.
+int shown_rows() {
+  int rows = view_rows();
+  if (status_shown() && status_row() < rows) --rows;
+  return rows;
+}
+
 void clamp_view() {
-  term.top = std::clamp(term.top, 0, kScreenHeight - view_rows());
+  term.top = std::clamp(term.top, 0, kScreenHeight - shown_rows());
   term.left = std::clamp(term.left, 0, kScreenWidth - view_cols());
+}
+
+// While the status line covers the terminal's last row, the view moves as little as it takes to
+// keep the last row written (the last that is not blank) in sight: at 80 x 25 the status line
+// would hide row 25.
+void keep_last_row_in_view(const Screen& screen) {
+  int last = std::max(screen_last_used_row(screen), 1) - 1;
+  int rows = shown_rows();
+  if (rows > 0 && last >= term.top + rows) term.top = last - rows + 1;
+  clamp_view();
 }
 
 // Scrolls the view as little as it takes to show the cursor.
@@ -278,8 +329,7 @@ void stage_view() {
     term.drawn_top = term.top;
     term.drawn_left = term.left;
   }
-  int rows = view_rows();
-  if (status_shown() && status_row() < rows) --rows;  // the status line covers the last row
+  int rows = shown_rows();  // the status line covers the last row
   if (rows > 0 && view_cols() > 0) {
     pnoutrefresh(term.pad, term.top, term.left, 0, 0, rows - 1, view_cols() - 1);
   }
@@ -316,7 +366,7 @@ void draw(const Screen& screen) {
   render(screen);
   show_cursor(term.cursor_wanted && !term.inactive && !term.boxed);
   stage_view();
-  doupdate();
+  update();
   term.drawn_at = Clock::now();
 }
 
@@ -350,7 +400,7 @@ void move_view(ViewKey key) {
       break;
   }
   stage_view();
-  doupdate();
+  update();
 }
 
 // --- the status line and the error box ----------------------------------------------------------
@@ -460,28 +510,46 @@ void redraw(const Screen& screen) {
   touchwin(term.pad);
   stage_view();
   if (term.boxed) draw_box();
-  doupdate();
+  update();
   term.drawn_at = Clock::now();
 }
 
-// After a resize: the view takes the new size and still shows the cursor.
+// After a resize: the view takes the new size and still shows the cursor, and while inactive
+// the last row written.
 void resized(const Screen& screen) {
   follow_cursor(screen);
+  if (term.inactive) keep_last_row_in_view(screen);
   redraw(screen);
 }
 
 // --- window events ------------------------------------------------------------------------------
 
-// Acts on the window's events noted since the last look: after a continue the terminal's modes
+// Before a stop: the terminal as it was found, its modes, its screen and its title.
+void leave_for_stop() {
+  endwin();
+  write_tty(kPasteOff);
+  pop_title();
+}
+
+// Acts on the window's events noted since the last look: a stop gives the terminal back first;
+// after a continue (also one after a SIGSTOP, which no program sees coming) the terminal's modes
 // are put back (whatever the shell set meanwhile) and everything is drawn anew; after a resize
 // the view takes the new size.
 void act_on_window_events(const Screen& screen) {
+  if (noted_stop != 0) {
+    noted_stop = 0;
+    leave_for_stop();
+    stop_process();
+    noted_continue = 1;  // also when the system did not stop it
+  }
   if (noted_continue != 0) {
     noted_continue = 0;
     // Leaving curses and coming back is its own way to resume: the program's terminal modes, the
-    // window's screen and keypad as curses keeps them, and every cell sent again.
+    // window's screen as curses keeps it, and every cell sent again.
     endwin();
     clearok(curscr, TRUE);
+    write_tty(kPasteOn);
+    push_title();
     set_title();
     redraw(screen);
   }
@@ -497,83 +565,35 @@ void act_on_window_events(const Screen& screen) {
 
 // --- input ------------------------------------------------------------------------------------
 
-// True when the terminal has hung up: no key can come any more.
-bool input_hung_up() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
-// Reads what the terminal has sent, without waiting (the terminal gives what it has, or nothing:
-// its VMIN is 0); false when nothing came.
-bool read_input() {
-  ssize_t got;
-  do {
-    got = read(STDIN_FILENO, term.input, sizeof term.input);
-  } while (got < 0 && errno == EINTR && noted_signal == 0);
-  if (got <= 0) return false;
-  term.input_pos = 0;
-  term.input_len = static_cast<std::size_t>(got);
-  return true;
-}
-
-// The next key from what the terminal has sent: false when it has sent no whole key. A lone ESC
-// is the Esc key once the escape delay has passed with nothing after it.
-bool decoded_key(Key& key) {
-  while (true) {
-    if (term.input_pos == term.input_len && !read_input()) {
-      return term.decoder.pending && Clock::now() - term.byte_at >= kEscapeDelay &&
-             decode_key_timeout(term.decoder, key);
-    }
-    unsigned char byte = term.input[term.input_pos++];
-    if (decode_key_byte(term.decoder, byte, key)) return true;
-    term.byte_at = Clock::now();
-  }
-}
-
-// Sleeps until the terminal has input, a window event or a signal comes, or the escape delay of
-// a sequence under way ends. A hang-up counts as SIGHUP.
-void sleep_for_input() {
-  int timeout_ms = -1;
-  if (term.decoder.pending) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(term.byte_at + kEscapeDelay -
-                                                                      Clock::now());
-    timeout_ms = std::max(static_cast<int>(left.count()) + 1, 0);
-  }
-  if (wait_for_input(STDIN_FILENO, timeout_ms) == Woken::input && input_hung_up()) {
-    noted_signal = SIGHUP;
-  }
-}
-
 // The next key: from what the terminal has sent, and when wait, after a sleep until it sends
 // more. none when no key came (or a window event or a signal ended the wait); a view key has
-// moved the view.
-KeyFound next_key(const Screen& screen, bool wait, unsigned char& code) {
+// moved the view; a pasted character is a character too.
+KeyFound next_key(const Screen& screen, bool wait, TypedKey& typed) {
   act_on_window_events(screen);
   Key key;
-  bool got = decoded_key(key);
+  bool got = key_reader_next(term.keys, key);
   if (!got && wait && noted_signal == 0) {
     draw(screen);  // what a frame put off shows before the sleep
-    sleep_for_input();
+    if (noted_signal == 0) key_reader_sleep(term.keys);
     act_on_window_events(screen);
-    got = noted_signal == 0 && decoded_key(key);
+    got = noted_signal == 0 && key_reader_next(term.keys, key);
   }
   term.looked_at = Clock::now();
-  term.input_drained = !got && term.input_pos == term.input_len;
+  term.input_drained = !got && key_reader_idle(term.keys);
   if (!got) return KeyFound::none;
   if (key.kind == KeyKind::view) {
     move_view(key.view);
     return KeyFound::view;
   }
   if (key.kind == KeyKind::nothing) return KeyFound::other_key;
-  code = key.char_code == 127 ? 8 : key.char_code;  // the Backspace key
+  typed.code = key.char_code == 127 && !key.pasted ? 8 : key.char_code;  // the Backspace key
+  typed.pasted = key.pasted;
   return KeyFound::character;
 }
 
 // Drops every key typed so far, in the terminal and here.
 void drop_typed_keys() {
-  tcflush(STDIN_FILENO, TCIFLUSH);
-  term.input_pos = term.input_len = 0;
-  term.decoder = KeyDecoder{};
+  key_reader_drop(term.keys);
 }
 
 // --- giving the terminal back -----------------------------------------------------------------
@@ -621,7 +641,8 @@ void give_back(const Screen* screen) {
   if (!term.open) return;
   term.open = false;
   end_curses();
-  write_tty("\033[23;2t");  // the title as it was before ours
+  write_tty(kPasteOff);
+  pop_title();  // the title as it was before ours
   if (screen) write_tty(rows_left_behind(*screen));
 }
 
@@ -636,6 +657,7 @@ bool start_curses() {
     CursesLocale in_locale;
     term.curses = newterm(nullptr, stdout, stdin);
     if (term.curses) {
+      leave_keypad_modes_alone();
       raw();
       noecho();
       nonl();
@@ -677,7 +699,7 @@ bool terminal_open(const std::string& title) {
   for (std::size_t i = 0; i < std::size(kCursesSignals); ++i) {
     sigaction(kCursesSignals[i], nullptr, &term.saved_signals[i]);
   }
-  note_window_events(true);           // before curses, which then leaves SIGWINCH to them
+  note_window_events(true);  // before curses, which then leaves SIGWINCH and SIGTSTP to them
   if (!start_curses()) return false;  // the console runs as the stream
   CursesLocale in_locale;
   make_glyphs();
@@ -693,10 +715,13 @@ bool terminal_open(const std::string& title) {
   term.open = true;
   std::fill(std::begin(term.stale), std::end(term.stale), true);
   term.title = text_to_cells(title, term.utf8);
+  key_reader_start(term.keys, STDIN_FILENO);
+  term.titles = terminal_keeps_titles();
   static bool hooked = false;
   if (!hooked) std::atexit(give_back_at_exit);
   hooked = true;
-  write_tty("\033[22;2t");  // keeps the title as it was, to be put back at the end
+  write_tty(kPasteOn);
+  push_title();  // keeps the title as it was, to be put back at the end
   set_title();
   return true;
 }
@@ -722,20 +747,20 @@ void terminal_show(Screen& screen) {
   draw(screen);
 }
 
-int terminal_read_key(Screen& screen, bool wait) {
-  if (!term.open) return -1;
-  if (!wait && term.input_drained && !term.decoder.pending && noted_resize == 0 &&
-      noted_continue == 0 && Clock::now() - term.looked_at < kKeyLook) {
-    return -1;
+TypedKey terminal_read_key(Screen& screen, bool wait) {
+  if (!term.open) return {};
+  if (!wait && term.input_drained && noted_resize == 0 && noted_stop == 0 && noted_continue == 0 &&
+      Clock::now() - term.looked_at < kKeyLook) {
+    return {};
   }
   CursesLocale in_locale;
-  unsigned char code = 0;
+  TypedKey typed;
   KeyFound got;
-  while ((got = next_key(screen, false, code)) != KeyFound::none) {
-    if (got == KeyFound::character) return code;
+  while ((got = next_key(screen, false, typed)) != KeyFound::none) {
+    if (got == KeyFound::character) return typed;
   }
-  if (!wait) return -1;
-  return next_key(screen, true, code) == KeyFound::character ? code : -1;
+  if (!wait) return {};
+  return next_key(screen, true, typed) == KeyFound::character ? typed : TypedKey{};
 }
 
 void terminal_beep() {
@@ -757,11 +782,18 @@ void terminal_wait_inactive(Screen& screen) {
   term.inactive = true;
   set_title();
   drop_typed_keys();  // only a key pressed after the mark shows closes the window
+  const int top = term.top;
+  keep_last_row_in_view(screen);
+  // curses would show the moved view by scrolling the terminal, and one without a screen of its
+  // own for the window keeps what scrolls off in its history, where the rows left behind would
+  // then stand twice: every row is drawn in place instead.
+  if (term.top != top && !term.alternate) redrawwin(stdscr);
   redraw(screen);
   while (noted_signal == 0) {
-    unsigned char code = 0;
-    KeyFound got = next_key(screen, true, code);
-    if (got == KeyFound::character || got == KeyFound::other_key) return;  // any key but a view key
+    TypedKey typed;
+    KeyFound got = next_key(screen, true, typed);
+    // Any key but a view key; a paste or a report is no key.
+    if ((got == KeyFound::character && !typed.pasted) || got == KeyFound::other_key) return;
   }
 }
 
@@ -773,9 +805,9 @@ void terminal_error_box(Screen& screen, const std::string& line1, const std::str
   term.box_line2 = text_to_cells(line2, term.utf8);
   redraw(screen);
   while (noted_signal == 0) {
-    unsigned char code = 0;
-    if (next_key(screen, true, code) != KeyFound::character) continue;
-    if (code == 13 || code == ' ' || code == 27) break;
+    TypedKey typed;
+    if (next_key(screen, true, typed) != KeyFound::character || typed.pasted) continue;
+    if (typed.code == 13 || typed.code == ' ' || typed.code == 27) break;
   }
   term.boxed = false;
   if (term.box) delwin(term.box);

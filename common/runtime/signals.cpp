@@ -6,6 +6,7 @@
 
 volatile std::sig_atomic_t noted_signal = 0;
 volatile std::sig_atomic_t noted_resize = 0;
+volatile std::sig_atomic_t noted_stop = 0;
 volatile std::sig_atomic_t noted_continue = 0;
 
 namespace {
@@ -47,11 +48,16 @@ void note_resize(int) {
   noted_resize = 1;
 }
 
+void note_stop(int) {
+  noted_stop = 1;
+}
+
 void note_continue(int) {
   noted_continue = 1;
 }
 
-struct sigaction before_window_events[2];
+constexpr int kWindowEvents = 3;
+struct sigaction before_window_events[kWindowEvents];
 bool noting_window_events = false;
 
 }  // namespace
@@ -95,6 +101,7 @@ const sigset_t& window_event_signals() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGWINCH);
+    sigaddset(&set, SIGTSTP);
     sigaddset(&set, SIGCONT);
     return set;
   }();
@@ -104,9 +111,9 @@ const sigset_t& window_event_signals() {
 void note_window_events(bool on) {
   if (on == noting_window_events) return;
   noting_window_events = on;
-  const int signals[2] = {SIGWINCH, SIGCONT};
-  void (*const handlers[2])(int) = {note_resize, note_continue};
-  for (int i = 0; i < 2; ++i) {
+  const int signals[kWindowEvents] = {SIGWINCH, SIGTSTP, SIGCONT};
+  void (*const handlers[kWindowEvents])(int) = {note_resize, note_stop, note_continue};
+  for (int i = 0; i < kWindowEvents; ++i) {
     if (!on) {
       sigaction(signals[i], &before_window_events[i], nullptr);
       continue;
@@ -116,7 +123,27 @@ void note_window_events(bool on) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(signals[i], &action, &before_window_events[i]);
+    if (signals[i] == SIGTSTP && before_window_events[i].sa_handler == SIG_IGN) {
+      sigaction(SIGTSTP, &before_window_events[i], nullptr);
+    }
   }
   noted_resize = 0;
+  noted_stop = 0;
   noted_continue = 0;
+}
+
+void stop_process() {
+  struct sigaction default_action = {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  struct sigaction noting = {};
+  sigaction(SIGTSTP, &default_action, &noting);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  sigset_t before;
+  sigprocmask(SIG_UNBLOCK, &only, &before);
+  raise(SIGTSTP);  // the process stops here until SIGCONT
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &noting, nullptr);
 }

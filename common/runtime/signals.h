@@ -24,19 +24,27 @@ void end_process_by_signal(int signo);
 // The signals whose handlers note them (held back while a wait for input looks at the flag).
 const sigset_t& noted_signals();
 
-// The window's events, while the console runs on a terminal: a resize (SIGWINCH) and a continue
-// after a stop (SIGCONT). Their handlers only note them here; they end no run. A wait for input
-// wakes for them, and the console acts on them at its next operation or in its wait.
+// The window's events, while the console runs on a terminal: a resize (SIGWINCH), a stop from
+// outside (SIGTSTP) and a continue after a stop (SIGCONT). Their handlers only note them here;
+// they end no run. A wait for input wakes for them, and the console acts on them at its next
+// operation or in its wait: before a stop it gives the terminal back, then stops the process
+// (stop_process), and takes the terminal again when continued.
 extern volatile std::sig_atomic_t noted_resize;
+extern volatile std::sig_atomic_t noted_stop;
 extern volatile std::sig_atomic_t noted_continue;
 
-// The two signals of the window's events (held back, with the noted ones, while a wait for input
+// The signals of the window's events (held back, with the noted ones, while a wait for input
 // looks at the flags).
 const sigset_t& window_event_signals();
 
 // Installs the handlers of the window's events (they restart interrupted calls: only a wait for
-// input is to wake for them); when on is false, puts back what the two signals had before.
+// input is to wake for them); when on is false, puts back what the signals had before. A SIGTSTP
+// that was ignored when the program started stays ignored.
 void note_window_events(bool on);
+
+// Stops the process as SIGTSTP's default action does, and returns once it is continued (at once
+// when the system does not stop it: a process group without a shell to continue it).
+void stop_process();
 
 // Installs the handlers (without restarting interrupted calls) for every signal that would end
 // the process and comes from outside it: SIGINT, SIGHUP, SIGTERM, and SIGQUIT, SIGUSR1, SIGUSR2,

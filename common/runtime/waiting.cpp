@@ -45,7 +45,7 @@ Woken wait_for_input(int fd, int timeout_ms, int watched) {
   sigset_t before;
   sigprocmask(SIG_BLOCK, &held, &before);
   Woken woken = noted_signal != 0 ? Woken::signal
-                : noted_resize != 0 || noted_continue
+                : noted_resize != 0 || noted_stop != 0 || noted_continue != 0
                     ? Woken::window
                     : sleep_until_input(fd, timeout_ms, watched, before);
   sigprocmask(SIG_SETMASK, &before, nullptr);

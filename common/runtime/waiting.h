@@ -28,6 +28,8 @@ Woken wait_for_input(int fd, int timeout_ms, int watched = -1);
 // The terminal's keys, while the console runs on a terminal: every read watches them, and what
 // is typed meanwhile goes into the console's key queue (a Ctrl+C then ends the run as it does at
 // a console operation). The console sets them when it takes a terminal over, and clears them.
+// take_typed also acts on the window's events noted meanwhile (a stop, a continue, a resize), so
+// that a wait that they woke does not wake for them again.
 struct KeyWatch {
   int fd = -1;                     // the terminal's keys; -1: none
   void (*take_typed)() = nullptr;  // takes what has been typed, without waiting

@@ -321,7 +321,7 @@ TEST_F(TerminalFaults, TooLittleMemoryForTheTerminalLeavesItToTheStream) {
   if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
   ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
   EXPECT_EQ(tmux.display("#{alternate_on}"), "0");
-  tmux.send_keys({"Escape", "Enter"});  // the stream takes the terminal's lines
+  tmux.send_keys({"Escape"});  // the stream takes the terminal's keys raw
   int code = -1;
   ASSERT_TRUE(tmux.wait_for_exit(code));
   EXPECT_EQ(code, 0);
@@ -331,16 +331,48 @@ TEST_F(TerminalFaults, TooLittleMemoryForTheTerminalLeavesItToTheStream) {
 }
 
 // With TERM unset, empty, "dumb" or a name the terminal database does not know, the console
-// runs as the stream on the terminal: keys are the terminal's lines, rows are written as they
-// leave the screen and at the end, and nothing waits after the end.
+// runs as the stream on the terminal, after one line on standard error that says why: the
+// screen as it stands shows before every wait for a key, keys come raw (Esc alone is Esc, a
+// typed path shows as it is typed), rows are written as they leave the screen and at the end,
+// and nothing waits after the end.
 TEST_F(TerminalFaults, WithoutAUsableTermTheStreamRuns) {
-  const std::vector<std::string> settings[] = {
-      {"-u", "TERM"}, {"TERM="}, {"TERM=dumb"}, {"TERM=no-such-terminal"}};
-  for (const std::vector<std::string>& env : settings) {
-    SCOPED_TRACE(env.back());
+  struct Setting {
+    std::vector<std::string> env;
+    const char* why;
+  };
+  const Setting settings[] = {
+      {{"-u", "TERM"}, "TERM is not set"},
+      {{"TERM="}, "TERM is empty"},
+      {{"TERM=dumb"}, "TERM=dumb cannot address the cursor"},
+      {{"TERM=no-such-terminal"}, "TERM=no-such-terminal is not in the terminal database"},
+  };
+  for (const Setting& setting : settings) {
+    SCOPED_TRACE(setting.env.back());
+    TmuxSession tmux(80, 25);
+    tmux.start(PINDRAVO, {.cwd = dir.path(), .env = setting.env});
+    ASSERT_TRUE(tmux.wait_for_text("     <ENTER> - Start"));  // before any key
+    const std::string why =
+        std::string("pindravo: ") + setting.why + "; the screen is shown as lines";
+    EXPECT_EQ(tmux.row(0), why.substr(0, 80));
+    tmux.send_keys({"3"});
+    tmux.type("dat");
+    tmux.send_keys({"BSpace"});
+    tmux.type("ta");
+    ASSERT_TRUE(tmux.wait_for_text("     3 --- Image-Path : data"));
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("     3 --- Image-Path : data\\"));
+    tmux.send_keys({"Escape"});
+    int code = -1;
+    ASSERT_TRUE(tmux.wait_for_exit(code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+    EXPECT_TRUE(overview() == earlier_overview);
+  }
+  for (const Setting& setting : settings) {
+    SCOPED_TRACE(setting.env.back());
     write_file(dir / "data/OVERVIEW.PCD", earlier_overview);
     TmuxSession tmux(80, 25);
-    tmux.start(PINDRAVO, {.cwd = dir.path(), .env = env});
+    tmux.start(PINDRAVO, {.cwd = dir.path(), .env = setting.env});
     pid_t pid = tmux.program_pid();
     if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
     ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
@@ -355,6 +387,79 @@ TEST_F(TerminalFaults, WithoutAUsableTermTheStreamRuns) {
     EXPECT_NE(normal.find("3 files transfered !\n\nClosing all files ... OK !"), std::string::npos)
         << normal;
     EXPECT_TRUE(overview() == expected::sample_overview(3));
+  }
+}
+
+// The stream on a terminal shows the bytes of a settings line that a terminal may take as
+// controls (127 to 159: 0x9B is CSI to some) escaped, as the error line shows those below 32.
+TEST_F(TerminalFaults, ControlBytesOfTheStreamOnATerminalAreShownEscaped) {
+  write_file(dir / "utils/TRALMOK.INI", crlf_lines({"\x9b"
+                                                    "2J\x85\x7f"
+                                                    "data\\",
+                                                    "1", "3"}));
+  TmuxSession tmux(80, 25);
+  tmux.start(PINDRAVO, {.cwd = dir.path(), .env = {"TERM=dumb"}, .stderr_to_file = true});
+  ASSERT_TRUE(tmux.wait_for_text("     3 --- Image-Path : \\x9B2J\\x85\\x7Fdata\\"));
+  EXPECT_NE(tmux.screen().find("     <ENTER> - Start"), std::string::npos) << tmux.screen();
+  tmux.send_keys({"Escape"});
+  int code = -1;
+  ASSERT_TRUE(tmux.wait_for_exit(code));
+  EXPECT_EQ(code, 0);
+  // Standard output to a pipe keeps the bytes as they are, for the programs that read it.
+  RunResult piped = run_program_in(PINDRAVO, dir.path(), {.input = "\033"});
+  EXPECT_NE(piped.out.find("\x9b"
+                           "2J\x85\x7f"
+                           "data\\"),
+            std::string::npos);
+}
+
+// Stopped from outside (SIGTSTP, a shell's Ctrl+Z) the stream on a terminal gives it its modes
+// back first, and reads raw again once continued; a resize changes nothing. So while it waits for
+// a key, and while it waits to read a file (the disc-info builder's header description, a FIFO
+// that nobody writes yet): the wait sleeps on, also after the resize.
+TEST_F(TerminalFaults, TheStreamOnATerminalGivesItsModesBackWhileStopped) {
+  const fs::path fifo = dir / "utils/HEADER.DAT";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  for (bool key_wait : {true, false}) {
+    SCOPED_TRACE(key_wait ? "pindravo at its settings screen" : "vostrelk reading a FIFO");
+    int writer = -1;  // holds the FIFO open, so that the open does not wait
+    if (!key_wait) writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    TmuxSession tmux(80, 25);
+    tmux.start(key_wait ? PINDRAVO : VOSTRELK,
+               {.cwd = dir.path(), .env = {"TERM=dumb"}, .job_control = true});
+    if (key_wait) {
+      ASSERT_TRUE(tmux.wait_for_text("     <ENTER> - Start"));
+    }
+    const pid_t pid = tmux.program_pid();
+    if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
+    ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
+    tmux.resize(60, 20);
+    ASSERT_TRUE(tmux.wait_until([&] { return tmux.display("#{pane_width}") == "60"; }, "60"));
+    ASSERT_TRUE(signals_handled(pid));
+    ASSERT_TRUE(sleeps_in(pid, kSysPpoll)) << "the wait no longer sleeps after a resize";
+    const std::string tty = tmux.tty();
+    tmux.signal_program(SIGTSTP);
+    ASSERT_TRUE(is_stopped(pid));
+    EXPECT_EQ(run_program_in("stty", {}, {.arguments = {"-F", tty, "-g"}}).out, tmux.stty_before());
+    tmux.continue_job();
+    ASSERT_TRUE(is_stopped(pid, false));
+    ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
+    int code = -1;
+    if (key_wait) {
+      tmux.send_keys({"Escape"});  // raw again: Esc alone ends it
+      ASSERT_TRUE(tmux.wait_for_exit(code));
+      EXPECT_EQ(code, 0);
+      EXPECT_TRUE(overview() == earlier_overview);
+    } else {
+      std::string description = sample::header_description(false);
+      ASSERT_EQ(write(writer, description.data(), description.size()),
+                static_cast<ssize_t>(description.size()));
+      close(writer);
+      ASSERT_TRUE(tmux.wait_for_exit(code));
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(read_file(dir / "data/INFO.PCD").size(), 112u);  // one image
+    }
+    EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
   }
 }
 

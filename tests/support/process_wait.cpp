@@ -81,3 +81,24 @@ bool system_calls_shown(pid_t pid) {
   }
   return ::testing::AssertionFailure() << "a signal stays pending:\n" << proc(pid, "status");
 }
+
+::testing::AssertionResult is_stopped(pid_t pid, bool stopped) {
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  std::string stat;
+  while (Clock::now() < deadline) {
+    stat = proc(pid, "stat");
+    std::size_t state = stat.rfind(')');
+    if (state != std::string::npos && (stat.compare(state, 3, ") T") == 0) == stopped) {
+      return ::testing::AssertionSuccess();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return ::testing::AssertionFailure()
+         << "the program never " << (stopped ? "stopped" : "ran again") << "; /proc shows " << stat;
+}
+
+long long bytes_read(pid_t pid) {
+  std::string io = proc(pid, "io");
+  std::size_t at = io.find("rchar: ");
+  return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
+}

@@ -9,6 +9,7 @@
 // A wait (for a key, for a line file's FIFO and its other end, for another run's hold) sleeps in
 // ppoll.
 constexpr int kSysPpoll = 271;
+constexpr int kSysClockNanosleep = 230;  // a sleep of the program's own
 
 // True when /proc shows the system call that the process waits in (it shows nothing of a process
 // that this one may not trace).
@@ -23,5 +24,11 @@ bool system_calls_shown(pid_t pid);
 // line without end has got well into it.
 ::testing::AssertionResult has_read(pid_t pid, long long bytes);
 
+// The bytes the process has read so far, as /proc counts them (-1 when it shows none).
+long long bytes_read(pid_t pid);
+
 // Waits until the process has no signal pending: every signal sent to it has been handled.
 ::testing::AssertionResult signals_handled(pid_t pid);
+
+// Waits until the process is stopped (by SIGTSTP or SIGSTOP), or, with stopped false, runs again.
+::testing::AssertionResult is_stopped(pid_t pid, bool stopped = true);

@@ -23,6 +23,18 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 const char* const kTypeAheadChannel = "type-ahead";
 const char* const kTypeAheadReady = "[type-ahead ready]";
+const char* const kContinueChannel = "continue";
+
+// The bytes as a printf format that writes them as they are.
+std::string printf_format(const std::string& bytes) {
+  std::string format;
+  for (char c : bytes) {
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(c));
+    format += octal;
+  }
+  return format;
+}
 
 std::string trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -73,12 +85,30 @@ void TmuxSession::start(const std::string& program, const Start& options) {
   run += " " + shell_quoted(program);
   if (options.stderr_to_file) run += " 2>" + shell_quoted(file + "stderr");
   // The inner shell notes its process id and becomes the program.
-  command += "stty -g >" + shell_quoted(file + "before") + "; sh -c " +
-             shell_quoted("echo $$ >" + shell_quoted(file + "pid") + "; " + run) +
-             "; rc=$?; stty -g >" + shell_quoted(file + "after") + "; echo $rc >" +
-             shell_quoted(file + "rc") + "; exit $rc";
+  std::string job = "sh -c " + shell_quoted("echo $$ >" + shell_quoted(file + "pid") + "; " + run);
+  if (options.job_control) {
+    // A job stopped by SIGTSTP ends its wait with 128 + 20; it goes on when the test says so.
+    // (No loop: bash breaks out of a loop whose job stops. fg's standard error stays the
+    // terminal, or bash gives the job no terminal.)
+    job = "bash -c " +
+          shell_quoted("set -m; " + job + "; rc=$?; resume() { tmux -S " +
+                       shell_quoted(server_.socket().string()) + " wait-for " + kContinueChannel +
+                       "; fg >/dev/null; rc=$?; if [ $rc -eq 148 ]; then resume; fi; }; "
+                       "if [ $rc -eq 148 ]; then resume; fi; exit $rc");
+  }
+  if (options.hangup_ignored) command = "trap '' HUP; " + command;
+  if (!options.terminal_setup.empty()) {
+    command += "printf '" + printf_format(options.terminal_setup) + "'; ";
+  }
+  command += "stty -g >" + shell_quoted(file + "before") + "; " + job + "; rc=$?; stty -g >" +
+             shell_quoted(file + "after") + "; echo $rc >" + shell_quoted(file + "rc") +
+             "; exit $rc";
 
-  TmuxServer::Result started = server_.start(columns_, rows_, options.cwd, command);
+  std::vector<std::vector<std::string>> then;
+  if (options.log_output) {
+    then.push_back({"pipe-pane", "-o", "-t", "t", "cat >>" + shell_quoted(file + "output")});
+  }
+  TmuxServer::Result started = server_.start(columns_, rows_, options.cwd, command, then);
   started_ = true;
   if (started.status != 0) throw std::runtime_error("tmux did not start: " + started.err);
   if (!options.type_ahead.empty()) {
@@ -123,8 +153,17 @@ std::pair<int, int> TmuxSession::cursor() {
   return {std::atoi(at.substr(0, comma).c_str()), std::atoi(at.substr(comma + 1).c_str())};
 }
 
+std::string TmuxSession::screen_with_attributes() {
+  return trimmed(tmux({"capture-pane", "-p", "-e", "-t", "t"}).out);
+}
+
 void TmuxSession::send_keys(const std::vector<std::string>& keys) {
   server_.send_keys(keys);
+}
+
+void TmuxSession::paste(const std::string& text) {
+  tmux({"set-buffer", "-b", "test", "--", text});
+  tmux({"paste-buffer", "-p", "-b", "test", "-t", "t"});
 }
 
 void TmuxSession::type(const std::string& text) {
@@ -143,6 +182,29 @@ void TmuxSession::send_bytes(const std::string& bytes) {
 
 void TmuxSession::resize(int columns, int rows) {
   tmux({"resize-window", "-t", "t", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+void TmuxSession::continue_job() {
+  tmux({"wait-for", "-S", kContinueChannel});
+}
+
+void TmuxSession::close_terminal() {
+  const std::string device = tty();
+  server_.kill();
+  closed_ = true;
+  // The command returns before the server has let go of the terminal: it is gone once its
+  // device can no longer be opened.
+  EXPECT_TRUE(wait_until(
+      [&] {
+        int fd = open(device.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+        return fd < 0;
+      },
+      "the terminal " + device + " to go"));
+}
+
+std::string TmuxSession::output_log() const {
+  return read_file(files_ / "output");
 }
 
 pid_t TmuxSession::program_pid() {
@@ -197,6 +259,10 @@ void TmuxSession::signal_program(int signo) {
   std::string status;
   ::testing::AssertionResult ended = wait_until(
       [&] {
+        if (closed_) {
+          status = read_file(files_ / "rc");
+          return !status.empty() && status.back() == '\n';
+        }
         std::string dead = display("#{pane_dead}:#{pane_dead_status}");
         if (dead.rfind("1:", 0) != 0) return false;
         status = read_file(files_ / "rc");

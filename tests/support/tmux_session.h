@@ -63,6 +63,16 @@ class TmuxSession {
     std::vector<std::string> type_ahead = {};
     bool stderr_to_file = false;  // standard error to a file (stderr_text()), not the terminal
     long address_space_kib = 0;   // the program's address space limit (ulimit -v), 0 for none
+    // Bytes the shell writes to the terminal right before the program: modes to start with
+    // ("\033=\033[?1h": the keypad's and the cursor keys' application modes), a title.
+    std::string terminal_setup = {};
+    // The program runs as a job of a shell with job control, in a process group of its own in
+    // the terminal's foreground, so that SIGTSTP stops it; once stopped, continue_job() brings
+    // it back to the foreground. Otherwise the system does not stop it (its process group has
+    // no shell to continue it).
+    bool job_control = false;
+    bool hangup_ignored = false;  // SIGHUP ignored, as under nohup: for close_terminal()
+    bool log_output = false;      // all the program writes to the terminal, for output_log()
   };
 
   // True when tmux can be run.
@@ -90,14 +100,27 @@ class TmuxSession {
   // A tmux format for the pane, e.g. "#{cursor_flag}" (the cursor shows), "#{alternate_on}".
   std::string display(const std::string& format);
 
+  // The pane's rows with the escape sequences of their colours and attributes.
+  std::string screen_with_attributes();
+
   // Sends tmux key names ("Enter", "Escape", "BSpace", "C-c", "Up", "NPage", "F1", "a").
   void send_keys(const std::vector<std::string>& keys);
+  // Pastes the text as tmux pastes a buffer: inside the marks of a bracketed paste when the
+  // program has switched that mode on, as plain keys otherwise.
+  void paste(const std::string& text);
   // Types the text literally.
   void type(const std::string& text);
   // Sends the bytes as the terminal would for a key, whatever tmux makes of its key names: an
   // escape sequence that tmux has no name for, or a key in the keypad's application mode.
   void send_bytes(const std::string& bytes);
   void resize(int columns, int rows);
+  // Brings the stopped job back to the foreground and continues it (Start::job_control).
+  void continue_job();
+  // Closes the terminal: the tmux server ends, the pane's terminal goes away. wait_for_exit then
+  // reads the exit code from the shell's note alone.
+  void close_terminal();
+  // What the program wrote to the terminal so far (Start::log_output).
+  std::string output_log() const;
   // The process id of the program (the shell around it stays out of it); waits for it to start.
   pid_t program_pid();
   void signal_program(int signo);
@@ -122,6 +145,7 @@ class TmuxSession {
 
   int columns_;
   int rows_;
+  bool closed_ = false;
   TempDir files_;  // the socket and the files of the shell around the program
   TmuxServer server_;
   bool started_ = false;

@@ -3,14 +3,37 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/files.h"
 #include "support/process.h"
+#include "support/process_wait.h"
 #include "support/tmux_session.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProbeTitle = fs::canonical(CONSOLE_PROBE).string();
+
+// Sends the chunks of bytes with the time between them: a slow link, or a terminal that takes
+// its time over a key.
+void send_apart(TmuxSession& tmux, const std::vector<std::string>& chunks, int gap_ms) {
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(gap_ms));
+    tmux.send_bytes(chunks[i]);
+  }
+}
+
+// The last switch of bracketed paste in what the program wrote: 'h' on, 'l' off, 0 for none.
+char last_paste_switch(const std::string& written) {
+  std::size_t at = written.rfind("\033[?2004");
+  return at == std::string::npos || at + 7 >= written.size() ? 0 : written[at + 7];
+}
 
 // The probe's row n as the screen holds it.
 std::string probe_row(int n) {
@@ -70,8 +93,52 @@ TEST_F(ConsoleTerminal, KeysArriveAsTheirCharacterCodes) {
     ASSERT_TRUE(tmux.wait_for_text(shown));
   }
   tmux.type("\xC3\xA9");  // é typed on a UTF-8 terminal: its two bytes
-  ASSERT_TRUE(tmux.wait_for_text(shown + " 195 169"));
-  EXPECT_EQ(tmux.row(24).rfind(shown + " 195 169", 0), 0u);
+  shown += " 195 169";
+  ASSERT_TRUE(tmux.wait_for_text(shown));
+  EXPECT_EQ(tmux.row(24).rfind(shown, 0), 0u);
+
+  // A line feed that comes well after an Enter is an Enter of its own (tmux sends the keypad's
+  // Enter so); only one that comes with it is its end.
+  tmux.send_keys({"Enter"});
+  shown += " 13";
+  ASSERT_TRUE(tmux.wait_for_text(shown));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // past the escape wait
+  tmux.send_keys({"C-j"});
+  shown += " 13";
+  ASSERT_TRUE(tmux.wait_for_text(shown));
+  tmux.send_bytes("\r\n");
+  shown += " 13";
+  ASSERT_TRUE(tmux.wait_for_text(shown));
+  tmux.send_keys({"x"});
+  ASSERT_TRUE(tmux.wait_for_text(shown + " 120"));
+}
+
+// The bytes of one key that come apart: within the escape wait (ESCDELAY, 100 ms unless set)
+// they are the key, beyond it an Esc and then what follows as typed.
+TEST_F(ConsoleTerminal, AKeysBytesApartWithinTheEscapeWait) {
+  struct Case {
+    const char* escdelay;  // nullptr: unset
+    int gap_ms;
+    std::string codes;  // what the probe shows for an arrow so sent, then "x"
+  };
+  const Case cases[] = {
+      {nullptr, 60, " 120"},  // a slow link's arrow is still an arrow
+      {"20", 60, " 27 91 65 120"},
+      {"400", 150, " 120"},
+      {"bad", 60, " 120"},  // not a number: the default
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escdelay ? c.escdelay : "unset");
+    TmuxSession tmux;
+    TmuxSession::Start start;
+    start.env = {"-u", "ESCDELAY"};
+    if (c.escdelay) start.env = {std::string("ESCDELAY=") + c.escdelay};
+    start_probe(tmux, start);
+    send_apart(tmux, {"\033", "[", "A"}, c.gap_ms);
+    tmux.send_keys({"x"});
+    ASSERT_TRUE(tmux.wait_for_text("keys:" + c.codes));
+    EXPECT_EQ(tmux.row(24), "keys:" + c.codes);
+  }
 }
 
 // The keypad, modified keys and escape sequences that the terminal database may not know, under
@@ -94,6 +161,18 @@ TEST_F(ConsoleTerminal, KeypadAndUnknownSequencesUnderEachTerm) {
       {"Shift with an F-key, Alt with a digit", {"S-F1", "M-1", "M-Enter", "x"}, "", " 120"},
       {"F13 and modified F-keys", {}, "\033[25~\033[1;2P\033O2P\033[15;5~x", " 120"},
       {"CSI-u keys", {}, "\033[57;5u\033[97;3u\033[13;2ux", " 120"},
+      {"rxvt's modified arrows and Page, Alt with an arrow",
+       {},
+       "\033[a\033Od\033[6^\033[5$\033[7@\033\033[B\033\033OCx",
+       " 120"},
+      // What no key sends is read whole and gives nothing: a mouse report in its first form
+      // (a click at column 17: "1"), SGR mouse motion, focus, replies, control strings.
+      {"reports, replies and strings",
+       {},
+       "\033[M 1$\033[<35;17;9M\033[<0;17;9m\033[I\033[O\033[?1;2c\033[>41;354;0c"
+       "\033[?2004;2$y\033[8;25;80t\033]11;rgb:0000/0000/0000\a\033]2;t1\033\\"
+       "\033P1$r0m\033\\\033_Gi=1;OK\033\\\033^p2\033\\x",
+       " 120"},
       {"a lone Esc", {"Escape"}, "", " 27"},
   };
   for (const char* term : {"tmux-256color", "screen", "xterm-256color", "vt100"}) {
@@ -126,17 +205,33 @@ TEST_F(ConsoleTerminal, ASmallTerminalShowsThePartAroundTheCursor) {
   EXPECT_EQ(tmux.cursor(), std::make_pair(5, 14));
 
   struct Case {
-    std::string key;
+    std::string key;      // a tmux key name
+    std::string bytes;    // or the bytes of a key that tmux has no name for
     std::string top_row;  // the view's first row after the key
   };
   const Case cases[] = {
-      {"Up", view_of_row(10)},   {"PPage", view_of_row(1)}, {"NPage", view_of_row(11)},
-      {"Home", view_of_row(1)},  {"End", view_of_row(11)},  {"Right", view_of_row(11, 1)},
-      {"Left", view_of_row(11)}, {"Up", view_of_row(10)},
+      {"Up", "", view_of_row(10)},
+      {"PPage", "", view_of_row(1)},
+      {"NPage", "", view_of_row(11)},
+      {"Home", "", view_of_row(1)},
+      {"End", "", view_of_row(11)},
+      {"Right", "", view_of_row(11, 1)},
+      {"Left", "", view_of_row(11)},
+      {"Up", "", view_of_row(10)},
+      // rxvt's forms: Shift and Ctrl with an arrow, Ctrl and Shift with Page, Alt with an arrow.
+      {"", "\033[a", view_of_row(9)},
+      {"", "\033Ob", view_of_row(10)},
+      {"", "\033[5^", view_of_row(1)},
+      {"", "\033[6$", view_of_row(11)},
+      {"", "\033\033[A", view_of_row(10)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    tmux.send_keys({c.key});
+    SCOPED_TRACE(c.key.empty() ? c.bytes.substr(1) : c.key);
+    if (c.key.empty()) {
+      tmux.send_bytes(c.bytes);
+    } else {
+      tmux.send_keys({c.key});
+    }
     ASSERT_TRUE(tmux.wait_until([&] { return tmux.row(0) == c.top_row; }, "the view to move"));
   }
   // A write brings the cursor back into the view.
@@ -192,11 +287,13 @@ TEST_F(ConsoleTerminal, TheTextLeftBehindIsTheLastWindowOnce) {
       tmux.send_keys({error ? "e" : "q"});
       ASSERT_TRUE(tmux.wait_for_text(error ? "[ OK ]" : "(Inactive "));
       if (!error) {
-        // The last window: its rows above the status line, which covers the last one.
+        // The last window above the status line, which takes the terminal's last row: the view
+        // moved down a row, so that the last row written (row 25) stays in sight.
         std::vector<std::string> window = split_lines(tmux.screen());
         ASSERT_EQ(window.size(), 25u) << tmux.screen();
         EXPECT_EQ(std::vector<std::string>(window.begin(), window.begin() + 24),
-                  std::vector<std::string>(rows.begin(), rows.begin() + 24));
+                  std::vector<std::string>(rows.begin() + 1, rows.end()));
+        EXPECT_EQ(window[24].rfind("(Inactive ", 0), 0u) << window[24];
       }
       tmux.send_keys({"Enter"});
       int code = -1;
@@ -245,6 +342,25 @@ TEST_F(ConsoleTerminal, StoppedAndContinuedPutsItsModesBackAndRedraws) {
   EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
 }
 
+// A terminal that goes away without a hang-up signal reaching the program (it ignores SIGHUP,
+// as under nohup) takes no more of its output: a write then counts as the window closed, exit
+// code 255, and the run goes no further. Here the terminal goes during a long step of the
+// probe, which then writes.
+TEST_F(ConsoleTerminal, AWriteToATerminalThatHasGoneClosesTheWindow) {
+  TmuxSession tmux;
+  start_probe(tmux, {.hangup_ignored = true});
+  tmux.send_keys({"w"});
+  const pid_t pid = tmux.program_pid();
+  if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
+  ASSERT_TRUE(sleeps_in(pid, kSysClockNanosleep));  // in the long step, away from the console
+  tmux.close_terminal();
+  write_file(dir / "go", "");
+  int code = -1;
+  ASSERT_TRUE(tmux.wait_for_exit(code));
+  EXPECT_EQ(code, 255);
+  EXPECT_FALSE(fs::exists(dir / "done")) << "the run went on after the terminal had gone";
+}
+
 // Ctrl+C typed, or SIGINT, during a run: the window is marked inactive, a key closes it, and the
 // exit code is 255.
 TEST_F(ConsoleTerminal, AnInterruptMarksTheWindowInactiveAndEndsWith255) {
@@ -259,12 +375,116 @@ TEST_F(ConsoleTerminal, AnInterruptMarksTheWindowInactiveAndEndsWith255) {
     }
     ASSERT_TRUE(tmux.wait_for_title("(Inactive "));
     ASSERT_TRUE(tmux.wait_for_text("(Inactive "));
+    // At 80 x 25 the mark takes the last row: the view moves down one, the last row written
+    // (row 25) stays in sight above it.
+    EXPECT_EQ(tmux.row(0), probe_row(2));
+    EXPECT_EQ(tmux.row(23), "keys:");
     tmux.send_keys({"Space"});
     int code = -1;
     ASSERT_TRUE(tmux.wait_for_exit(code));
     EXPECT_EQ(code, 255);
     EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
   }
+}
+
+// A terminal that had the keypad's and the cursor keys' application modes on keeps them, all
+// along and after the end; stopped from outside (SIGTSTP, as a shell's Ctrl+Z) the program
+// gives the terminal back first, its normal screen, its title and bracketed paste off, and takes
+// it again when continued.
+TEST_F(ConsoleTerminal, TheTerminalsModesAndTitleStayAsFound) {
+  TmuxSession tmux;
+  start_probe(tmux, {.terminal_setup = "\033=\033[?1h\033]2;the shell\a",
+                     .job_control = true,
+                     .log_output = true});
+  const std::string modes = "#{keypad_flag} #{keypad_cursor_flag}";
+  EXPECT_EQ(tmux.display(modes), "1 1");
+  EXPECT_EQ(tmux.title(), kProbeTitle);
+  EXPECT_EQ(last_paste_switch(tmux.output_log()), 'h');
+  // The keys come in their application forms: the keypad's 1 as ESC O q, Up as ESC O A.
+  tmux.send_keys({"KP1", "Up", "a"});
+  ASSERT_TRUE(tmux.wait_for_text("keys: 49 97"));
+  const std::string window = tmux.screen();
+  const pid_t pid = tmux.program_pid();
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    tmux.signal_program(SIGTSTP);
+    ASSERT_TRUE(is_stopped(pid));
+    EXPECT_EQ(tmux.display(modes), "1 1");
+    EXPECT_EQ(tmux.display("#{alternate_on}"), "0");
+    EXPECT_EQ(tmux.title(), "the shell");
+    EXPECT_EQ(last_paste_switch(tmux.output_log()), 'l');
+    tmux.continue_job();
+    ASSERT_TRUE(is_stopped(pid, false));
+    ASSERT_TRUE(tmux.wait_until([&] { return tmux.screen() == window; }, "the window drawn anew"));
+    EXPECT_EQ(tmux.display(modes), "1 1");
+    EXPECT_EQ(tmux.title(), kProbeTitle);
+    EXPECT_EQ(last_paste_switch(tmux.output_log()), 'h');
+  }
+  tmux.send_keys({"q"});
+  ASSERT_TRUE(tmux.wait_for_title("(Inactive "));
+  tmux.send_keys({"q"});
+  int code = -1;
+  ASSERT_TRUE(tmux.wait_for_exit(code));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+  EXPECT_EQ(tmux.display(modes), "1 1");
+  EXPECT_EQ(tmux.title(), "the shell");
+  EXPECT_EQ(last_paste_switch(tmux.output_log()), 'l');
+}
+
+// The title is the program's only where the terminal keeps a stack of titles, so that the one
+// it had is put back: tmux does. Where it may keep none (GNU screen, a TERM not known to keep
+// one) the title is left alone, so that it never names a program that has ended.
+TEST_F(ConsoleTerminal, TheTitleIsSetOnlyWhereItCanBePutBack) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> env;
+    bool titled;
+  };
+  const Case cases[] = {
+      {"tmux", {}, true},
+      {"GNU screen", {"STY=4242.pts-0.host", "TERM=screen"}, false},
+      {"a terminal not known to keep titles", {"-u", "TMUX", "TERM=xterm-256color"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxSession tmux;
+    start_probe(tmux, {.env = c.env, .terminal_setup = "\033]2;the shell\a"});
+    EXPECT_EQ(tmux.title(), c.titled ? kProbeTitle : "the shell");
+    tmux.send_keys({"q"});
+    ASSERT_TRUE(tmux.wait_for_text("(Inactive "));
+    EXPECT_EQ(tmux.title(), c.titled ? "(Inactive " + kProbeTitle + ")" : "the shell");
+    tmux.send_keys({"q"});
+    int code = -1;
+    ASSERT_TRUE(tmux.wait_for_exit(code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(tmux.title(), "the shell");
+  }
+}
+
+// A paste is no key: its characters, Enter and Ctrl+C among them, reach no program that waits
+// for a key, and it does not close the inactive window.
+TEST_F(ConsoleTerminal, APasteIsNoKey) {
+  TmuxSession tmux;
+  start_probe(tmux);
+  tmux.paste("1\r2\x03q");
+  tmux.send_keys({"x"});
+  ASSERT_TRUE(tmux.wait_for_text("keys: 120"));
+  EXPECT_EQ(tmux.row(24), "keys: 120");
+  tmux.send_keys({"q"});
+  ASSERT_TRUE(tmux.wait_for_text("(Inactive "));
+  pid_t pid = tmux.program_pid();
+  if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
+  long long before = bytes_read(pid);
+  tmux.paste("q");
+  ASSERT_TRUE(has_read(pid, before + 13));  // the paste between its two marks
+  ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
+  EXPECT_EQ(tmux.display("#{pane_dead}"), "0");
+  tmux.send_keys({"q"});
+  int code = -1;
+  ASSERT_TRUE(tmux.wait_for_exit(code));
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -252,6 +252,83 @@ TEST_F(PindravoTerminal, ATypedPathIsTheHostsNameAndShowsAsTyped) {
   EXPECT_EQ(read_file(dir / "data" / "OVERVIEW.PCD").size(), 120832u);
 }
 
+// What a terminal sends that is no key of the settings screen changes nothing there, puts
+// nothing into a field and does not close the inactive window: mouse reports (one in its first
+// form would read as "1" and open the start field), focus reports, replies, control strings,
+// rxvt's Alt with an arrow (ESC ESC [ B would read as Esc).
+TEST_F(PindravoTerminal, WhatIsNoKeyChangesNothing) {
+  const std::vector<std::string> no_keys = {
+      "\033[M 1$",
+      "\033[<35;17;9M\033[<0;17;9m",
+      "\033[I\033[O",
+      "\033\033[B\033\033[a\033[6^",
+      "\033[?1;2c\033[?2004;2$y",
+      "\033]11;rgb:0000/0000/0000\a\033P1$r0m\033\\\033_Gi=1;OK\033\\\033^p\033\\",
+  };
+  TmuxSession tmux(80, 25);
+  start(tmux);
+  const pid_t pid = tmux.program_pid();
+  if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
+  const std::string settings = tmux.screen();
+  for (const std::string& bytes : no_keys) {
+    SCOPED_TRACE(bytes.substr(1));
+    long long before = bytes_read(pid);
+    tmux.send_bytes(bytes);
+    ASSERT_TRUE(has_read(pid, before + static_cast<long long>(bytes.size())));
+    ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
+    EXPECT_EQ(tmux.screen(), settings);
+    EXPECT_TRUE(cursor_at(tmux, 30, 12));
+  }
+  tmux.send_keys({"3"});
+  ASSERT_TRUE(cursor_at(tmux, 25, 12));
+  for (const std::string& bytes : no_keys) tmux.send_bytes(bytes);
+  tmux.type("x");
+  tmux.send_keys({"Enter"});
+  ASSERT_TRUE(cursor_at(tmux, 1, 1));
+  EXPECT_EQ(tmux.row(11), kPathLabel + " x\\");
+
+  tmux.send_keys({"Escape"});
+  ASSERT_TRUE(tmux.wait_for_title(kInactive));
+  ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
+  for (const std::string& bytes : no_keys) {
+    SCOPED_TRACE(bytes.substr(1));
+    long long before = bytes_read(pid);
+    tmux.send_bytes(bytes);
+    ASSERT_TRUE(has_read(pid, before + static_cast<long long>(bytes.size())));
+    ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
+    EXPECT_EQ(tmux.display("#{pane_dead}"), "0");
+  }
+  EXPECT_EQ(close_window(tmux), 0);
+  EXPECT_EQ(read_file(dir / "data" / "OVERVIEW.PCD"), "");
+}
+
+// A paste on the settings screen is no key (a pasted 2 would open the stop field, a pasted CR
+// start the transfer); into a field it is its text, its line ends no end of the field.
+TEST_F(PindravoTerminal, APasteIsTextForAFieldOnly) {
+  TmuxSession tmux(80, 25);
+  start(tmux);
+  const pid_t pid = tmux.program_pid();
+  if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
+  const std::string settings = tmux.screen();
+  long long before = bytes_read(pid);
+  tmux.paste("2\r\x1b");
+  ASSERT_TRUE(has_read(pid, before + 15));  // the paste between its two marks
+  ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
+  EXPECT_EQ(tmux.screen(), settings);
+  EXPECT_TRUE(cursor_at(tmux, 30, 12));
+
+  tmux.send_keys({"3"});
+  ASSERT_TRUE(cursor_at(tmux, 25, 12));
+  tmux.paste("my\r\ndata/\n");
+  ASSERT_TRUE(cursor_at(tmux, 32, 12));
+  EXPECT_EQ(tmux.row(11), kPathLabel + " mydata/");
+  tmux.send_keys({"Enter"});
+  ASSERT_TRUE(cursor_at(tmux, 1, 1));
+  EXPECT_EQ(tmux.row(11), kPathLabel + " mydata/");
+  tmux.send_keys({"Escape"});
+  EXPECT_EQ(close_window(tmux), 0);
+}
+
 // A terminal of 60 x 8 shows the part of the screen around the cursor; the arrow, Page, Home and
 // End keys move that view and reach the dialogue as nothing.
 TEST_F(PindravoTerminal, SmallTerminalFollowsTheCursor) {

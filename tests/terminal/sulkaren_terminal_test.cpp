@@ -261,6 +261,7 @@ TEST_F(SulkarenTerminal, TheErrorStopShowsABoxUntilOk) {
   }
 }
 
+// The stream on a dumb terminal, after one line on standard error that says why.
 TEST_F(SulkarenTerminal, ADumbTerminalGetsTheStream) {
   TmuxSession tmux;
   tmux.start(SULKAREN, {.cwd = dir.path(), .env = {"TERM=dumb"}});
@@ -269,7 +270,11 @@ TEST_F(SulkarenTerminal, ADumbTerminalGetsTheStream) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
   EXPECT_EQ(tmux.title().find("Inactive"), std::string::npos) << tmux.title();
-  EXPECT_TRUE(shows_rows(split_lines(tmux.scrollback()), 0, final_rows())) << tmux.scrollback();
+  std::vector<std::string> normal = split_lines(tmux.scrollback());
+  ASSERT_FALSE(normal.empty());
+  EXPECT_EQ(normal[0],
+            "sulkaren: TERM=dumb cannot address the cursor; the screen is shown as lines");
+  EXPECT_TRUE(shows_rows(normal, 1, final_rows())) << tmux.scrollback();
 }
 
 }  // namespace
