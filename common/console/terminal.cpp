@@ -469,8 +469,9 @@ void draw_box() {
   term.box = newwin(height, width, (LINES - height) / 2, (COLS - width) / 2);
   if (!term.box) return;
 
-  attr_t mark = A_BOLD | A_REVERSE;
-  if (has_colors()) {
+  attr_t mark = A_BOLD | A_REVERSE;  // as on a terminal without colours
+  const char* no_color = std::getenv("NO_COLOR");
+  if (has_colors() && (no_color == nullptr || *no_color == '\0')) {
     start_color();
     use_default_colors();  // the rest of the terminal keeps the operator's colours
     init_pair(1, COLOR_WHITE, COLOR_RED);
@@ -478,12 +479,13 @@ void draw_box() {
   }
   werase(term.box);
   box(term.box, 0, 0);
-  // A blank row above and below the text while there is room for them.
-  bool spaced = height >= 6;
-  int text_top = spaced ? 2 : 1;
+  // A blank row above and below the text while there is room for them: the rows left inside the
+  // frame go to the text and the button first, then to the row above the text, then below it.
+  int spare = height - 2 - static_cast<int>(lines.size()) - 1;
+  int text_top = spare >= 1 ? 2 : 1;
   int button_row = height - 2;
   int text_rows =
-      std::min(static_cast<int>(lines.size()), button_row - text_top - (spaced ? 1 : 0));
+      std::min(static_cast<int>(lines.size()), button_row - text_top - (spare >= 2 ? 1 : 0));
   if (text_rows > 0) put_text(term.box, text_top, 2, kStopMark, mark);
   for (int i = 0; i < text_rows; ++i) {
     put_text(term.box, text_top + i, 2 + mark_room, lines[static_cast<std::size_t>(i)], A_NORMAL);

@@ -247,7 +247,8 @@ TEST_F(TerminalFaults, ALineWithoutEndOnTheTerminal) {
 }
 
 // A window of 20 x 5 shows a corner of the screen around the cursor: the whole run still works,
-// and the error box still has its OK button, also on 10 x 3.
+// and the error box still has its OK button, also on 10 x 3. On 80 x 6 the box gives up its
+// blank rows before the reason's line.
 TEST_F(TerminalFaults, AWindowFarSmallerThanTheScreen) {
   {
     TmuxSession tmux(20, 5);
@@ -264,11 +265,17 @@ TEST_F(TerminalFaults, AWindowFarSmallerThanTheScreen) {
     EXPECT_NE(tmux.scrollback().find("3 files transfered !"), std::string::npos);
   }
   fs::remove_all(dir / "utils");
-  for (auto [columns, rows] : {std::pair{20, 5}, std::pair{10, 3}}) {
+  for (auto [columns, rows] : {std::pair{20, 5}, std::pair{10, 3}, std::pair{80, 6}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     TmuxSession tmux(columns, rows);
     tmux.start(PINDRAVO, {.cwd = dir.path(), .stderr_to_file = true});
     ASSERT_TRUE(tmux.wait_for_text("[ OK ]"));
+    if (columns == 80) {
+      EXPECT_NE(tmux.screen().find("Runtime error 003 at 0002:0001."), std::string::npos);
+      EXPECT_NE(tmux.screen().find("could not open for reading utils\\Tralmok.ini"),
+                std::string::npos)
+          << tmux.screen();
+    }
     tmux.send_keys({"Enter"});
     int code = -1;
     ASSERT_TRUE(tmux.wait_for_exit(code));

@@ -261,6 +261,36 @@ TEST_F(SulkarenTerminal, TheErrorStopShowsABoxUntilOk) {
   }
 }
 
+// The error box's stop mark is white on red where the terminal has colours; with NO_COLOR set
+// (and not empty) it is in reverse video, as on a terminal without colours.
+TEST_F(SulkarenTerminal, NoColorGivesTheErrorBoxNoColour) {
+  fs::remove_all(dir / "utils");
+  for (const char* no_color : {"", "NO_COLOR=", "NO_COLOR=1"}) {
+    SCOPED_TRACE(no_color);
+    TmuxSession tmux;
+    TmuxSession::Start start{.cwd = dir.path(), .stderr_to_file = true};
+    if (*no_color) start.env = {no_color};
+    tmux.start(SULKAREN, start);
+    ASSERT_TRUE(tmux.wait_for_text("[ OK ]"));
+    const std::string shown = tmux.screen_with_attributes();
+    const std::size_t mark = shown.find("(X)");
+    ASSERT_NE(mark, std::string::npos) << shown;
+    // The attributes set since the last reset before the mark.
+    const std::size_t reset = shown.rfind("\033[0m", mark);
+    const std::size_t from = reset == std::string::npos ? 0 : reset;
+    const std::string attributes = shown.substr(from, mark - from);
+    const bool coloured = std::string(no_color) != "NO_COLOR=1";
+    const bool reverse =
+        attributes.find("[7m") != std::string::npos || attributes.find(";7m") != std::string::npos;
+    EXPECT_EQ(attributes.find("41m") != std::string::npos, coloured) << attributes;
+    EXPECT_EQ(reverse, !coloured) << attributes;
+    tmux.send_keys({"Enter"});
+    int code = -1;
+    ASSERT_TRUE(tmux.wait_for_exit(code));
+    EXPECT_EQ(code, 3);
+  }
+}
+
 // The stream on a dumb terminal, after one line on standard error that says why.
 TEST_F(SulkarenTerminal, ADumbTerminalGetsTheStream) {
   TmuxSession tmux;
