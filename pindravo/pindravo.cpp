@@ -4,6 +4,7 @@
 // overview header template utils\HDR.DAT and one thumbnail block of each image pack of the range.
 #include "pindravo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -114,6 +115,30 @@ void ReadSettings() {
   line_close(settings, {step::ReadSettings, 5});
 }
 
+// The image path from column 25 of row 12 on, and the Esc and Enter lines after it; the cursor is
+// left just after the path. The two lines stand on rows 14 and 15 while the path leaves them free,
+// else on the two rows after it: a long path neither hides them nor is hidden by them. Rows 13
+// to 17 hold nothing else and are cleared first, so that no part of an earlier path stays: the
+// screen shows the path that Enter will use.
+void show_image_path(const std::string& path) {
+  console_goto(25, 12);
+  console_clear_eol();
+  for (int row = 13; row <= 17; ++row) {
+    console_goto(1, row);
+    console_clear_eol();
+  }
+  console_goto(25, 12);
+  console_write(path);
+  const int column = console_cursor_column();
+  const int row = console_cursor_row();
+  const int hints = std::max(14, column > 1 ? row + 1 : row);
+  console_goto(5, hints);
+  console_write(" <ESC>   - Exit");
+  console_goto(5, hints + 1);
+  console_write(" <ENTER> - Start");
+  console_goto(column, row);
+}
+
 void DrawSettingsScreen() {
   console_clear();
   console_goto(20, 2);
@@ -132,8 +157,7 @@ void DrawSettingsScreen() {
   console_write_number(StartImage);
   console_goto(25, 10);
   console_write_number(StopImage);
-  console_goto(25, 12);
-  console_write(ImagePath);
+  show_image_path(ImagePath);
 }
 
 // The field is not redrawn: what the operator typed stays on the screen as typed.
@@ -151,17 +175,15 @@ void EditStopImage() {
   console_goto(1, 1);
 }
 
-// A typed path gets a closing "\" unless it already ends in a separator.
+// A typed path gets a closing "\" unless it already ends in a separator. The field is cleared
+// of the old path, whatever rows it used, before the new one is typed, and shown again after.
 void EditImagePath() {
-  console_goto(25, 12);
-  console_clear_eol();
+  show_image_path("");
   ImagePath = console_read_line(kShortTextMax);
   if (ImagePath.empty() || (ImagePath.back() != '\\' && ImagePath.back() != '/')) {
     ImagePath += '\\';
   }
-  console_goto(25, 12);
-  console_clear_eol();
-  console_write(ImagePath);
+  show_image_path(ImagePath);
   console_goto(1, 1);
 }
 

@@ -263,6 +263,14 @@ void console_write_line(std::string_view text) {
   show();
 }
 
+int console_cursor_column() {
+  return screen.x;
+}
+
+int console_cursor_row() {
+  return screen.y;
+}
+
 bool console_wait_for_key() {
   open_window();
   ReadingKeys reading(false);

@@ -26,6 +26,10 @@ void console_write_number(long long value, int width = 0);
 void console_end_line();
 void console_write_line(std::string_view text);
 
+// The cursor's column (1..80) and row (1..25).
+int console_cursor_column();
+int console_cursor_row();
+
 // A line typed by the operator: characters 32..255 echoed and kept (126 at most), backspace takes
 // the last one back (up to the end of the row above when the echo wrapped), Enter ends it; a
 // paste is its text, its line ends and control bytes left out. The result is cut to max

@@ -171,8 +171,9 @@ TEST(PindravoSettings, OtherKeysDoNothing) {
   }
 }
 
-// A path longer than 56 characters runs on into row 13; an edit clears row 12 alone.
-TEST(PindravoSettings, LongPathWrapsAndAnEditClearsOnlyItsRow) {
+// A path longer than 56 characters runs on into row 13; an edit clears every row it used, so
+// that the screen shows the path that Enter uses.
+TEST(PindravoSettings, LongPathWrapsAndAnEditClearsAllItsRows) {
   PindravoDir dir;
   std::string path;
   for (int i = 0; i < 28; ++i) path += "./";
@@ -189,8 +190,33 @@ TEST(PindravoSettings, LongPathWrapsAndAnEditClearsOnlyItsRow) {
   ASSERT_EQ(edited.exit_code, 0) << edited.err;
   std::vector<std::string> screen = screen_of(edited);
   EXPECT_EQ(screen[11], at25(PathLabel, "data\\"));
-  EXPECT_EQ(screen[12], path.substr(56));
+  EXPECT_EQ(screen[12], "");
   EXPECT_EQ(transferred(split_lines(edited.out)), std::vector<std::string>{"data\\IMG0001.PCD"});
+}
+
+// A settings path long enough to run into row 14 or 15 moves the Esc and Enter lines to the two
+// rows after it, where they stay readable and hide none of it; an edit clears every row the old
+// path used and brings the lines back to rows 14 and 15.
+TEST(PindravoSettings, LongPathsKeepTheEscAndEnterLinesInSight) {
+  const std::vector<std::string> labels = expected::settings_rows("1", "3", "");
+  for (std::size_t length : {136u, 137u, 216u, 217u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string path(length, 'p');
+    PindravoDir dir;
+    dir.settings({path, "1", "3"});
+    std::vector<std::string> rows(labels.begin(), labels.begin() + 11);
+    rows.push_back(at25(PathLabel, path.substr(0, 56)));
+    for (std::size_t at = 56; at < length; at += 80) rows.push_back(path.substr(at, 80));
+    if (rows.size() < 13) rows.emplace_back();  // row 13, left blank
+    rows.push_back(labels[13]);
+    rows.push_back(labels[14]);
+    EXPECT_EQ(split_lines(dir.run("\x1b").out), rows);
+
+    RunResult edited = dir.run("3data\n\x1b");
+    ASSERT_EQ(edited.exit_code, 0) << edited.err;
+    std::vector<std::string> screen = split_lines(edited.out);
+    EXPECT_EQ(screen, expected::settings_rows("1", "3", "data\\"));
+  }
 }
 
 }  // namespace

@@ -329,6 +329,58 @@ TEST_F(PindravoTerminal, APasteIsTextForAFieldOnly) {
   EXPECT_EQ(close_window(tmux), 0);
 }
 
+// After the image path wraps past its row, what the screen shows is the path that Enter uses:
+// Backspace goes back to the end of the row above, a shorter path leaves no tail of the old one,
+// and a settings path long enough to run into rows 14 and 15 moves the Esc and Enter lines below
+// it instead of hiding them.
+TEST_F(PindravoTerminal, ThePathFieldShowsThePathThatEnterUses) {
+  std::string path(150, 'p');  // rows 12 (56), 13 (80) and 14 (14)
+  write_file(dir / "utils" / "TRALMOK.INI", crlf_lines({path, "1", "3"}));
+  TmuxSession tmux(80, 25);
+  start(tmux);
+  EXPECT_EQ(tmux.row(11), kPathLabel + " " + path.substr(0, 56));
+  EXPECT_EQ(tmux.row(12), path.substr(56, 80));
+  EXPECT_EQ(tmux.row(13), path.substr(136));
+  EXPECT_EQ(tmux.row(14), kLabelRows[13]);  // "<ESC>   - Exit"
+  EXPECT_EQ(tmux.row(15), kLabelRows[14]);  // "<ENTER> - Start"
+  EXPECT_TRUE(cursor_at(tmux, 15, 14));     // just after the path
+
+  tmux.send_keys({"3"});  // the field empty, the lines back on rows 14 and 15
+  ASSERT_TRUE(cursor_at(tmux, 25, 12));
+  EXPECT_EQ(tmux.row(11), kPathLabel);
+  EXPECT_EQ(tmux.row(12), "");
+  EXPECT_EQ(tmux.row(13), kLabelRows[13]);
+  EXPECT_EQ(tmux.row(14), kLabelRows[14]);
+  EXPECT_EQ(tmux.row(15), "");
+
+  const std::string typed = std::string(56, 'a') + "bcde";  // wraps: "bcde" on row 13
+  tmux.type(typed);
+  ASSERT_TRUE(cursor_at(tmux, 5, 13));
+  tmux.send_keys({"BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
+  ASSERT_TRUE(cursor_at(tmux, 80, 12));  // the fifth took back the last "a" of row 12
+  EXPECT_EQ(tmux.row(11), kPathLabel + " " + std::string(55, 'a'));
+  EXPECT_EQ(tmux.row(12), "");
+  tmux.type("Z/");
+  ASSERT_TRUE(cursor_at(tmux, 2, 13));
+  tmux.send_keys({"Enter"});
+  ASSERT_TRUE(cursor_at(tmux, 1, 1));
+  EXPECT_EQ(tmux.row(11), kPathLabel + " " + std::string(55, 'a') + "Z");
+  EXPECT_EQ(tmux.row(12), "/");
+
+  tmux.send_keys({"3"});
+  ASSERT_TRUE(cursor_at(tmux, 25, 12));
+  tmux.type("data");
+  tmux.send_keys({"Enter"});
+  ASSERT_TRUE(cursor_at(tmux, 1, 1));
+  EXPECT_EQ(tmux.row(11), kPathLabel + " data\\");
+  EXPECT_EQ(tmux.row(12), "");  // nothing of the longer path before it
+  EXPECT_EQ(tmux.row(13), kLabelRows[13]);
+  tmux.send_keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("3 files transfered !"));
+  EXPECT_EQ(close_window(tmux), 0);
+  EXPECT_EQ(read_file(dir / "data" / "OVERVIEW.PCD").size(), 120832u);
+}
+
 // A terminal of 60 x 8 shows the part of the screen around the cursor; the arrow, Page, Home and
 // End keys move that view and reach the dialogue as nothing.
 TEST_F(PindravoTerminal, SmallTerminalFollowsTheCursor) {
