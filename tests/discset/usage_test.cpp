@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "discset_dir.h"
+#include "support/process_wait.h"
 
 namespace {
 
@@ -96,7 +97,8 @@ TEST(DiscsetUsage, NonBlockingOutputIsWaitedOn) {
   Process show(
       DISCSET, dir.path(),
       {.arguments = {"show", "--json"}, .output_pipe_size = 4096, .nonblocking_output = true});
-  usleep(200 * 1000);  // the pipe fills up while nobody reads
+  if (!system_calls_shown(show.pid())) GTEST_SKIP() << "/proc shows no system calls";
+  ASSERT_TRUE(sleeps_in(show.pid(), kSysPoll)) << "the pipe filled up, and discset does not wait";
   RunResult run = show.finish();
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_GT(run.out.size(), 4096u);

@@ -213,7 +213,6 @@ TEST(StreamOutput, NonBlockingOutputLosesNothing) {
   write_file(dir / "keys", "\r");
   Process run(PINDRAVO, dir.path(),
               {.input_file = dir / "keys", .output_pipe_size = 4096, .nonblocking_output = true});
-  constexpr int kSysPoll = 7;  // a wait for room to write
   ASSERT_TRUE(sleeps_in(run.pid(), kSysPoll)) << "the stream does not wait for room";
   RunResult result = run.finish();
   EXPECT_EQ(result.exit_code, 0) << result.err;

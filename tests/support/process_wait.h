@@ -7,8 +7,9 @@
 #include <sys/types.h>
 
 // A wait (for a key, for a line file's FIFO and its other end, for another run's hold) sleeps in
-// ppoll.
+// ppoll, a wait for room to write to a full standard output in poll.
 constexpr int kSysPpoll = 271;
+constexpr int kSysPoll = 7;
 constexpr int kSysClockNanosleep = 230;  // a sleep of the program's own
 
 // True when /proc shows the system call that the process waits in (it shows nothing of a process
