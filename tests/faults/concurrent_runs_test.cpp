@@ -40,7 +40,8 @@ TEST(ConcurrentRuns, NeitherFailsNorMixesTheOutput) {
     for (int i = 0; i < 2; ++i) {
       write_file(files / ("keys" + std::to_string(i)), c.keys[i]);
       write_tree(work.path(), start);
-      RunResult run = run_program_in(c.program, work.path(), {.input = c.keys[i]});
+      RunResult run =
+          run_program_in(c.program, work.path(), {.input = c.keys[i], .exit_checks = true});
       ASSERT_EQ(run.exit_code, 0) << run.err;
       alone[i] = read_tree(work.path());
     }
@@ -48,9 +49,10 @@ TEST(ConcurrentRuns, NeitherFailsNorMixesTheOutput) {
     for (int pair = 0; pair < 40; ++pair) {
       write_tree(work.path(), start);
       if (pair % 2 == 0) fs::remove(work / c.output);
-      Process first(c.program, work.path(), {.input_file = files / "keys0", .timeout_seconds = 10});
+      Process first(c.program, work.path(),
+                    {.input_file = files / "keys0", .timeout_seconds = 10, .exit_checks = true});
       Process second(c.program, work.path(),
-                     {.input_file = files / "keys1", .timeout_seconds = 10});
+                     {.input_file = files / "keys1", .timeout_seconds = 10, .exit_checks = true});
       RunResult run0 = first.finish();
       RunResult run1 = second.finish();
       EXPECT_EQ(run0.exit_code, 0) << run0.err;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <sstream>
 
 #include "support/error_stop.h"
@@ -81,15 +80,13 @@ FaultRun run_under_faults(const std::string& program, const fs::path& cwd,
   fs::path log = logs / "operations.log";
   FaultRun run;
   RunOptions logged = options;
-  // The sanitizer build's runtime need not come first: the interposer goes before it.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  logged.env.insert(
-      logged.env.end(),
-      {std::string("LD_PRELOAD=") + FILE_FAULTS, "FAULT_LOG=" + log.string(),
-       "FAULT_AT=" + std::to_string(fault.at),
-       "FAULT_MODE=" + (fault.mode.empty() ? std::string("EIO") : fault.mode),
-       (asan && *asan ? "ASAN_OPTIONS=" + std::string(asan) + ":" : std::string("ASAN_OPTIONS=")) +
-           "verify_asan_link_order=0"});
+  // The exit checks go after the interposer, and tell the sanitizer build's run time that neither
+  // need come first.
+  logged.exit_checks = true;
+  logged.env.insert(logged.env.end(),
+                    {std::string("LD_PRELOAD=") + FILE_FAULTS, "FAULT_LOG=" + log.string(),
+                     "FAULT_AT=" + std::to_string(fault.at),
+                     "FAULT_MODE=" + (fault.mode.empty() ? std::string("EIO") : fault.mode)});
   run.result = run_program_in(program, cwd, logged);
   run.ops = read_log(log);
   return run;

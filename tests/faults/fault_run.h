@@ -40,7 +40,7 @@ struct FaultRun {
 };
 
 // Runs a program in cwd as run_program_in does, with the interposer logging its file operations
-// and failing fault.at.
+// and failing fault.at, and the exit checks (RunOptions::exit_checks) after it.
 FaultRun run_under_faults(const std::string& program, const std::filesystem::path& cwd,
                           const RunOptions& options, const Fault& fault = {});
 

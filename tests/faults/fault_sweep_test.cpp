@@ -309,8 +309,10 @@ class FaultSweep : public ::testing::Test {
     for (long long limit : limits) {
       SCOPED_TRACE("file-size limit " + std::to_string(limit));
       lay_out(p.start);
+      // Without the interposer's log, which the limit would cut too.
       RunResult run =
-          run_program_in(p.binary, bench.path(), {.input = p.input, .file_size_limit = limit});
+          run_program_in(p.binary, bench.path(),
+                         {.input = p.input, .file_size_limit = limit, .exit_checks = true});
       Tree after = read_tree(bench.path());
       LimitedReplay want = replay_with_limit(p.start, p.good.ops, limit, bench.path());
       ++outcomes["exit " + std::to_string(run.exit_code)];
@@ -357,7 +359,8 @@ class FaultSweep : public ::testing::Test {
       }
       lay_out(start);
       if (v.change == Change::read_only) chmod((bench / v.target).c_str(), 0444);
-      RunResult run = run_program_in(p.binary, bench.path(), {.input = p.input});
+      RunResult run =
+          run_program_in(p.binary, bench.path(), {.input = p.input, .exit_checks = true});
       Tree after = read_tree(bench.path());
       ++outcomes[run.exit_code];
       if (v.outcome == kGoesOn) {

@@ -82,7 +82,7 @@ TEST(HostileNames, RefusedWithTheirControlBytesShown) {
     fs::path cwd = top / c.cwd_name;
     fs::create_directories(cwd);
     write_tree(cwd, c.before);
-    RunResult run = run_program_in(c.program, cwd, {.input = c.input});
+    RunResult run = run_program_in(c.program, cwd, {.input = c.input, .exit_checks = true});
     expect_visible_error_lines(run, c.exit_code, c.shown);
     expect_same_tree(read_tree(cwd), c.after);
   }
@@ -97,11 +97,11 @@ TEST(HostileNames, BackslashInTheWorkingDirectoryIsPartOfItsName) {
   Tree start = sample_working_dir();
   start.erase("utils/TRALMOK.INI");
   write_tree(cwd, start);
-  RunResult scan = run_program_in(SULKAREN, cwd);
+  RunResult scan = run_program_in(SULKAREN, cwd, {.exit_checks = true});
   ASSERT_EQ(scan.exit_code, 0) << scan.err;
   EXPECT_EQ(read_file(cwd / "utils/TRALMOK.INI"),
             crlf_lines({fs::canonical(cwd).string() + "/data/", "1", "3"}));
-  RunResult overview = run_program_in(PINDRAVO, cwd, {.input = "\r"});
+  RunResult overview = run_program_in(PINDRAVO, cwd, {.input = "\r", .exit_checks = true});
   EXPECT_EQ(overview.exit_code, 0) << overview.err;
   EXPECT_TRUE(read_file(cwd / "data/OVERVIEW.PCD") == expected::sample_overview(3));
 }

@@ -45,7 +45,7 @@ class ResourceLimits : public ::testing::Test {
   // The files and the console of a run without any limit, from the sample working directory.
   void good_run(const Program& p) {
     write_tree(dir.path(), sample_working_dir());
-    good = run_program_in(p.binary, dir.path(), {.input = p.input});
+    good = run_program_in(p.binary, dir.path(), {.input = p.input, .exit_checks = true});
     ASSERT_EQ(good.exit_code, 0) << good.err;
     good_files = read_tree(dir.path());
   }
@@ -77,8 +77,8 @@ TEST_F(ResourceLimits, TooFewDescriptorsAreError4) {
     for (long limit = 3; limit <= 32 && !through; ++limit) {
       SCOPED_TRACE("limit " + std::to_string(limit));
       write_tree(dir.path(), sample_working_dir());
-      RunResult run =
-          run_program_in(p.binary, dir.path(), {.input = p.input, .descriptor_limit = limit});
+      RunResult run = run_program_in(
+          p.binary, dir.path(), {.input = p.input, .descriptor_limit = limit, .exit_checks = true});
       if (!loaded && run.exit_code == 127) continue;
       loaded = true;
       through = run.exit_code == 0;
@@ -116,7 +116,8 @@ TEST_F(ResourceLimits, EveryFailedAllocationIsError203) {
     setenv("LD_PRELOAD", MEMORY_FAULTS, 1);
     setenv("MEMORY_FAULT_LOG", (logs / "count").c_str(), 1);
     write_tree(dir.path(), sample_working_dir());
-    RunResult counted = run_program_in(p.binary, dir.path(), {.input = p.input});
+    RunResult counted =
+        run_program_in(p.binary, dir.path(), {.input = p.input, .exit_checks = true});
     long allocations = std::atol(read_file(logs / "count").c_str());
     unsetenv("MEMORY_FAULT_LOG");
     EXPECT_EQ(counted.exit_code, 0) << counted.err;
@@ -128,7 +129,8 @@ TEST_F(ResourceLimits, EveryFailedAllocationIsError203) {
         SCOPED_TRACE(std::string(mode) + " at allocation " + std::to_string(at));
         setenv("MEMORY_FAULT_AT", std::to_string(at).c_str(), 1);
         write_tree(dir.path(), sample_working_dir());
-        RunResult run = run_program_in(p.binary, dir.path(), {.input = p.input});
+        RunResult run =
+            run_program_in(p.binary, dir.path(), {.input = p.input, .exit_checks = true});
         ++outcomes[run.exit_code];
         if (run.exit_code == 0) {
           expect_as_good_run(run);
@@ -157,7 +159,8 @@ TEST_F(ResourceLimits, AddressSpaceLimitsAreError203) {
     RunResult run;
     auto run_at = [&](long at) {
       write_tree(dir.path(), sample_working_dir());
-      return run_program_in(p.binary, dir.path(), {.input = p.input, .address_space_limit = at});
+      return run_program_in(p.binary, dir.path(),
+                            {.input = p.input, .address_space_limit = at, .exit_checks = true});
     };
     while ((run = run_at(limit)).exit_code == 127 && limit < (64L << 20)) limit += 16 * kStep;
     while (limit > (1 << 20) && run_at(limit - kStep).exit_code != 127) limit -= kStep;

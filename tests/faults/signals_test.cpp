@@ -29,12 +29,17 @@ using Clock = std::chrono::steady_clock;
 
 // A program running in a working directory on the stream console, its standard input a pipe
 // kept open (left non-blocking, as another program may leave it, when asked), so that it waits
-// for keys until it is signalled; finish() waits 10 s at most and leaves the input open.
+// for keys until it is signalled; finish() waits 10 s at most and leaves the input open. The
+// exit checks are loaded (left_open: RunOptions::left_open).
 class Running : public Process {
  public:
   Running(const std::string& program, const fs::path& cwd, const std::string& keys,
-          bool nonblocking_input = false)
-      : Process(program, cwd, {.nonblocking_input = nonblocking_input, .timeout_seconds = 10}) {
+          bool nonblocking_input = false, const std::string& left_open = {})
+      : Process(program, cwd,
+                {.nonblocking_input = nonblocking_input,
+                 .timeout_seconds = 10,
+                 .exit_checks = true,
+                 .left_open = left_open}) {
     type(keys);
   }
   RunResult finish() { return Process::finish(false); }
@@ -114,7 +119,7 @@ TEST_F(StreamSignals, OtherEndingSignalsEndTheProcessByThemselves) {
     struct sigaction before = {};
     ignore.sa_handler = SIG_IGN;
     sigaction(signo, &ignore, &before);
-    Running run(PINDRAVO, dir.path(), "");
+    Running run(PINDRAVO, dir.path(), "", false, "data/OVERVIEW.PCD");  // an Esc run
     sigaction(signo, &before, nullptr);
     ASSERT_TRUE(sleeps_in(run.pid(), kSysPpoll));
     run.signal(signo);
@@ -212,7 +217,10 @@ TEST(StreamOutput, NonBlockingOutputLosesNothing) {
   for (unsigned n = 1; n <= kImages; ++n) write_file(dir / "data" / sample::pack_name(n), pack);
   write_file(dir / "keys", "\r");
   Process run(PINDRAVO, dir.path(),
-              {.input_file = dir / "keys", .output_pipe_size = 4096, .nonblocking_output = true});
+              {.input_file = dir / "keys",
+               .output_pipe_size = 4096,
+               .nonblocking_output = true,
+               .exit_checks = true});
   ASSERT_TRUE(sleeps_in(run.pid(), kSysPoll)) << "the stream does not wait for room";
   RunResult result = run.finish();
   EXPECT_EQ(result.exit_code, 0) << result.err;

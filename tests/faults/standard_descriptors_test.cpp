@@ -17,12 +17,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A run with input and the descriptors of closed closed, under the exit checks: an Esc run of the
+// overview builder leaves its overview file open by design.
+RunOptions checked_run(const std::string& input, const std::vector<int>& closed = {}) {
+  return {.input = input,
+          .closed = closed,
+          .exit_checks = true,
+          .left_open = input == "\033" ? "data/OVERVIEW.PCD" : ""};
+}
+
 class StandardDescriptors : public ::testing::Test {
  protected:
   // The files after a run of the program with all three descriptors piped.
   Tree piped_run(const std::string& program, const Tree& start, const std::string& input) {
     write_tree(dir.path(), start);
-    RunResult run = run_program_in(program, dir.path(), {.input = input});
+    RunResult run = run_program_in(program, dir.path(), checked_run(input));
     EXPECT_EQ(run.exit_code, 0) << run.err;
     return read_tree(dir.path());
   }
@@ -72,7 +81,7 @@ TEST_F(StandardDescriptors, ClosedOnesTakeNoFile) {
     SCOPED_TRACE(c.what);
     Tree expected = c.after.empty() ? piped_run(c.program, c.before, c.input) : c.after;
     write_tree(dir.path(), c.before);
-    RunResult run = run_program_in(c.program, dir.path(), {.input = c.input, .closed = c.closed});
+    RunResult run = run_program_in(c.program, dir.path(), checked_run(c.input, c.closed));
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
     expect_same_tree(read_tree(dir.path()), expected);
   }

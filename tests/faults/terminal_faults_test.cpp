@@ -323,7 +323,9 @@ TEST_F(TerminalFaults, TooLittleMemoryForTheTerminalLeavesItToTheStream) {
     ASSERT_LT(kib, 65536) << "no limit up to 64 MiB let the run through";
   }
   TmuxSession tmux(80, 25);
-  tmux.start(PINDRAVO, {.cwd = dir.path(), .address_space_kib = kib + 256});
+  // The Esc run leaves the overview file open at its end, by design.
+  tmux.start(PINDRAVO,
+             {.cwd = dir.path(), .address_space_kib = kib + 256, .left_open = "data/OVERVIEW.PCD"});
   pid_t pid = tmux.program_pid();
   if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
   ASSERT_TRUE(sleeps_in(pid, kSysPpoll));

@@ -61,17 +61,42 @@ struct Prepared {
   std::vector<char*> envp;
 };
 
+// What the program gets for NAME: its setting in settings (NAME=value each), else the test's own;
+// empty when neither has one.
+std::string setting_of(const std::vector<std::string>& settings, const std::string& name) {
+  for (const std::string& setting : settings) {
+    if (setting.rfind(name + "=", 0) == 0) return setting.substr(name.size() + 1);
+  }
+  const char* own = std::getenv(name.c_str());
+  return own ? own : "";
+}
+
+// The environment settings of options, with those of the exit checks when they are asked for.
+std::vector<std::string> settings_of(const RunOptions& options) {
+  if (!options.exit_checks) return options.env;
+  std::vector<std::string> checks =
+      exit_checks_settings(setting_of(options.env, "LD_PRELOAD"),
+                           setting_of(options.env, "ASAN_OPTIONS"), options.left_open);
+  std::vector<std::string> env;
+  for (const std::string& setting : options.env) {
+    if (!named_in(setting.c_str(), checks)) env.push_back(setting);
+  }
+  env.insert(env.end(), checks.begin(), checks.end());
+  return env;
+}
+
 Prepared prepare(const std::string& program, const RunOptions& options) {
+  const std::vector<std::string> env = settings_of(options);
   Prepared p;
   p.path = program.find('/') == std::string::npos ? find_program(program) : program;
   p.words.push_back(program);
   p.words.insert(p.words.end(), options.arguments.begin(), options.arguments.end());
   for (char** setting = environ; *setting != nullptr; ++setting) {
-    if (!named_in(*setting, options.unset) && !named_in(*setting, options.env)) {
+    if (!named_in(*setting, options.unset) && !named_in(*setting, env)) {
       p.settings.emplace_back(*setting);
     }
   }
-  p.settings.insert(p.settings.end(), options.env.begin(), options.env.end());
+  p.settings.insert(p.settings.end(), env.begin(), env.end());
   for (std::string& word : p.words) p.argv.push_back(word.data());
   p.argv.push_back(nullptr);
   for (std::string& setting : p.settings) p.envp.push_back(setting.data());
@@ -231,6 +256,18 @@ RunResult run_program_in(const std::string& program, const std::filesystem::path
                          const RunOptions& options) {
   Process process(program, cwd, options);
   return process.finish();
+}
+
+std::vector<std::string> exit_checks_settings(const std::string& preload,
+                                              const std::string& asan_options,
+                                              const std::string& left_open) {
+  // The sanitizer's run time need not come first: the interposers go before it.
+  std::vector<std::string> settings = {
+      "LD_PRELOAD=" + (preload.empty() ? "" : preload + ":") + EXIT_CHECKS,
+      "ASAN_OPTIONS=" + (asan_options.empty() ? "" : asan_options + ":") +
+          "verify_asan_link_order=0"};
+  if (!left_open.empty()) settings.push_back("EXIT_CHECKS_LEFT_OPEN=" + left_open);
+  return settings;
 }
 
 std::string find_program(const std::string& name) {

@@ -25,6 +25,14 @@ struct RunOptions {
   bool nonblocking_output = false;  // the program's end of the output pipe non-blocking
   int user = -1;  // the user id to run as, with group and no other groups (exit 125 if refused)
   int group = -1;
+  // The exit checks loaded into the program (tests/support/exit_checks.c, after any LD_PRELOAD of
+  // env or of the test's own environment): an end that leaves a directory or a file open that it
+  // should have closed, or a signal's disposition or the signal mask other than it found them,
+  // ends with 125 instead and says why on standard error.
+  bool exit_checks = false;
+  // For them: the one file that the run's normal end leaves open by design (the overview file of
+  // an Esc run of pindravo), as its path from the working directory.
+  std::string left_open = {};
 };
 
 struct RunResult {
@@ -69,6 +77,14 @@ class Process {
 // Runs a program to its end in a working directory.
 RunResult run_program_in(const std::string& program, const std::filesystem::path& cwd,
                          const RunOptions& options = {});
+
+// The settings that load the exit checks (RunOptions::exit_checks) into a program started
+// otherwise, e.g. in a tmux pane: LD_PRELOAD after preload and ASAN_OPTIONS after asan_options
+// (the settings the program would have without them), the sanitizer's run time told that it
+// need not come first, and the file left open (RunOptions::left_open) when there is one.
+std::vector<std::string> exit_checks_settings(const std::string& preload,
+                                              const std::string& asan_options,
+                                              const std::string& left_open = "");
 
 // The path of a program found in PATH, empty when there is none.
 std::string find_program(const std::string& name);

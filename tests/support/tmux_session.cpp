@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/process.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -78,9 +80,17 @@ void TmuxSession::start(const std::string& program, const Start& options) {
   std::string run = options.address_space_kib > 0
                         ? "ulimit -v " + std::to_string(options.address_space_kib) + "; exec"
                         : "exec";
-  if (!options.env.empty()) {
+  std::vector<std::string> env = options.env;
+  if (options.exit_checks) {
+    const char* preload = std::getenv("LD_PRELOAD");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> checks =
+        exit_checks_settings(preload ? preload : "", asan ? asan : "", options.left_open);
+    env.insert(env.end(), checks.begin(), checks.end());
+  }
+  if (!env.empty()) {
     run += " env";
-    for (const std::string& setting : options.env) run += " " + shell_quoted(setting);
+    for (const std::string& setting : env) run += " " + shell_quoted(setting);
   }
   run += " " + shell_quoted(program);
   if (options.stderr_to_file) run += " 2>" + shell_quoted(file + "stderr");

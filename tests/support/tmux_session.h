@@ -73,6 +73,10 @@ class TmuxSession {
     bool job_control = false;
     bool hangup_ignored = false;  // SIGHUP ignored, as under nohup: for close_terminal()
     bool log_output = false;      // all the program writes to the terminal, for output_log()
+    // The exit checks loaded into the program (RunOptions::exit_checks): an end that leaves a
+    // descriptor open or a signal's disposition other than it found them ends with 125.
+    bool exit_checks = true;
+    std::string left_open = {};  // for them: RunOptions::left_open
   };
 
   // True when tmux can be run.

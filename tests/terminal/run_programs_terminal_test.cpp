@@ -25,8 +25,10 @@ TEST(RunProgramsTerminal, SaysEachWindowWaitsForAKeyBeforeTheFirst) {
   fs::create_symlink(PINDRAVO, dir / "bin/pindravo");
 
   TmuxSession tmux(80, 25);
-  tmux.start(RUN_PROGRAMS,
-             {.cwd = dir / "set", .env = {"PATH=" + (dir / "bin").string() + ":/usr/bin:/bin"}});
+  // A shell script, whose shell keeps signal handlers of its own: no exit checks for it.
+  tmux.start(RUN_PROGRAMS, {.cwd = dir / "set",
+                            .env = {"PATH=" + (dir / "bin").string() + ":/usr/bin:/bin"},
+                            .exit_checks = false});
   ASSERT_TRUE(tmux.wait_for_text("Each window waits for a key at its end"));
   ASSERT_TRUE(tmux.wait_for_text("Press Enter to begin."));
   EXPECT_EQ(tmux.screen().find("Open files"), std::string::npos) << "a window came first";

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+// The exit checks themselves (tests/support/exit_checks.c), on a probe that leaves behind what it
+// is told: each end that leaves a directory, a file where a file must be closed, a handler of
+// its own or a blocked signal behind ends with 125 and says what it found; the rest keep their
+// own end.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "support/files.h"
+#include "support/process.h"
+
+namespace {
+
+TEST(ExitChecks, RefuseWhatARunLeavesBehind) {
+  struct Case {
+    const char* what;
+    const char* end;
+    int exit_code;      // -1: ended by SIGQUIT
+    const char* found;  // on standard error, or "" for nothing there
+    std::string left_open = {};
+  };
+  const Case cases[] = {
+      {"nothing", "0", 0, ""},
+      {"file", "0", 125, "descriptor 3 left open at the end: the file "},
+      {"file", "_exit:0", 125, "the end was a normal end (_exit status 0)"},
+      {"file", "0", 0, "", "PROBE_FILE"},  // named as a file the end may leave open
+      {"file+directory", "0", 125, "left open at the end: the directory "},
+      // The error stop and the closed window keep their files open, and close directories.
+      {"file", "5", 5, ""},
+      {"file", "255", 255, ""},
+      {"file", "raise", -1, ""},
+      {"directory", "5", 125, "the end was the error stop (exit status 5)"},
+      {"directory", "raise", 125, "the end was the window closed (raise of signal 3)"},
+      {"tstp", "0", 125, "SIGTSTP (20) at the end: a handler at "},
+      {"tstp", "raise", 125, "at the start: the default action"},
+      {"noted", "0", 0, ""},  // one noting handler for the signals that end a run
+      {"two", "0", 125, "SIGTERM (15) at the end: a handler at "},
+      {"mask", "255", 125, "SIGUSR1 (10) blocked at the end, not at the start"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", end " + c.end);
+    TempDir dir;
+    RunResult run = run_program_in(
+        EXIT_CHECKS_PROBE, dir.path(),
+        {.arguments = {c.what, c.end}, .exit_checks = true, .left_open = c.left_open});
+    if (c.exit_code < 0) {
+      EXPECT_EQ(run.signal, SIGQUIT) << run.err;
+    } else {
+      EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    }
+    if (*c.found == '\0') {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.find(c.found), std::string::npos) << run.err;
+    }
+  }
+}
+
+}  // namespace
