@@ -3,7 +3,9 @@
 // it makes, with that one operation failed; under every file-size limit that cuts one of its
 // writes; and with each of its inputs missing, read-only or a directory. Every stop must be the
 // run-time error stop with the right number, naming the file, and leave the files as they were
-// at that point of the good run; the good run itself is held to the files' layouts.
+// at that point of the good run; the good run itself is held to the files' layouts. Every run
+// writes its own outputs alone and opens each file once at most.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -118,12 +120,13 @@ using NormalEnd = void (*)(const Program&, const RunResult& run, const Tree& sta
 struct Program {
   std::string name;
   std::string binary;
-  std::string input;  // standard input of every run
+  std::string input = {};         // standard input of every run
+  std::set<std::string> outputs;  // the files it writes, from the working directory
   Tree start;
   NormalEnd normal_end;
-  fs::path dir;   // the working directory of every run, so that full paths stay the same
-  FaultRun good;  // the run there in the good working directory
-  Tree good_after;
+  fs::path dir;        // the working directory of every run, so that full paths stay the same
+  FaultRun good = {};  // the run there in the good working directory
+  Tree good_after = {};
 };
 
 // A run that went on as the good run: the same console, the same files.
@@ -169,6 +172,27 @@ void expect_scan_as_listed(const Program& p, const RunResult& run, const Tree& s
         crlf_lines({fs::canonical(p.dir / "data").string() + "/", "1", std::to_string(count)});
   }
   expect_same_tree(after, want);
+}
+
+// What every run of a program keeps to, whatever failed in it and wherever it stopped, which no
+// list of the good run's operations can say: it creates, empties and writes its own outputs and
+// no other file, and it opens each file once at most (a pack, a template, an input or an output;
+// case ignored).
+void expect_operations_keep_to(const Program& p, const FaultRun& run) {
+  std::map<std::string, int> opened;
+  for (const FileOp& op : run.ops) {
+    std::string name = lower(relative_path(op.path, p.dir));
+    bool changes = op.op == "write" || op.op == "ftruncate" ||
+                   (op.op == "open" && (op.offset & (O_CREAT | O_TRUNC)) != 0);
+    if (changes) {
+      EXPECT_TRUE(std::any_of(p.outputs.begin(), p.outputs.end(),
+                              [&](const std::string& output) { return lower(output) == name; }))
+          << describe(op) << ": a file that is none of " << p.name << "'s outputs";
+    }
+    if (op.op == "open" && op.result >= 0 && ++opened[name] == 2) {
+      ADD_FAILURE() << describe(op) << ": opened a second time";
+    }
+  }
 }
 
 // How a failed operation shows: the error stop's number, or kGoesOn when the program tries again
@@ -230,6 +254,7 @@ class FaultSweep : public ::testing::Test {
     ASSERT_EQ(p.good.result.exit_code, 0) << p.good.result.err;
     ASSERT_EQ(p.good.result.err, "");
     ASSERT_FALSE(p.good.ops.empty());
+    expect_operations_keep_to(p, p.good);
     p.good_after = read_tree(bench.path());
     expect_same_tree(p.good_after, replay(p.start, p.good.ops, p.good.ops.size(), bench.path()));
   }
@@ -251,6 +276,7 @@ class FaultSweep : public ::testing::Test {
         ++outcomes[std::string(mode.op) + " " + mode.mode + " -> exit " +
                    std::to_string(run.result.exit_code)];
         expect_same_operations_up_to(run, p.good, op.number);
+        expect_operations_keep_to(p, run);
         expect_outcome(p, mode.outcome, op, run.result, after);
       }
     }
@@ -359,9 +385,10 @@ class FaultSweep : public ::testing::Test {
       }
       lay_out(start);
       if (v.change == Change::read_only) chmod((bench / v.target).c_str(), 0444);
-      RunResult run =
-          run_program_in(p.binary, bench.path(), {.input = p.input, .exit_checks = true});
+      FaultRun changed = run_under_faults(p.binary, bench.path(), {.input = p.input});
+      const RunResult& run = changed.result;
       Tree after = read_tree(bench.path());
+      expect_operations_keep_to(p, changed);
       ++outcomes[run.exit_code];
       if (v.outcome == kGoesOn) {
         p.normal_end(p, run, start, after);
@@ -382,16 +409,31 @@ class FaultSweep : public ::testing::Test {
   }
 
   Program sulkaren(Tree start) {
-    return {"sulkaren",   SULKAREN, "", std::move(start), expect_scan_as_listed,
-            bench.path(), {},       {}};
+    return {.name = "sulkaren",
+            .binary = SULKAREN,
+            .outputs = {"utils/FORMAT.DAT", "utils/TRALMOK.INI"},
+            .start = std::move(start),
+            .normal_end = expect_scan_as_listed,
+            .dir = bench.path()};
   }
 
   Program vostrelk() {
-    return {"vostrelk", VOSTRELK, "", vostrelk_tree(), expect_as_good_run, bench.path(), {}, {}};
+    return {.name = "vostrelk",
+            .binary = VOSTRELK,
+            .outputs = {"data/INFO.PCD"},
+            .start = vostrelk_tree(),
+            .normal_end = expect_as_good_run,
+            .dir = bench.path()};
   }
 
   Program pindravo() {
-    return {"pindravo", PINDRAVO, "\r", pindravo_tree(), expect_as_good_run, bench.path(), {}, {}};
+    return {.name = "pindravo",
+            .binary = PINDRAVO,
+            .input = "\r",
+            .outputs = {"data/OVERVIEW.PCD"},
+            .start = pindravo_tree(),
+            .normal_end = expect_as_good_run,
+            .dir = bench.path()};
   }
 
   TempDir bench;
