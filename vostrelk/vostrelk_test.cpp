@@ -137,7 +137,9 @@ TEST_F(VostrelkSteps, AutomaticModeDigitsOverTheLengthOfLineThree) {
         Run(crlf_lines({"AUTO", "DISC0001", c.line3, "PHOTOSETA", "V1.2"}), {1996, 7, 14}, c.draws);
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.info.substr(10, 12), c.field2);
-    EXPECT_EQ(console_fields(run)[1], c.shown);
+    std::vector<std::string> shown = console_fields(run);
+    ASSERT_EQ(shown.size(), 6u) << "fewer than 11 console lines";
+    EXPECT_EQ(shown[1], c.shown);
     // Every digit is drawn whatever the length: the thirteenth draw is the date code's.
     EXPECT_EQ(run.use.draws, 13);
     EXPECT_EQ(run.info.substr(95, 7), "7/4/99" + std::to_string(c.draws[12]));
