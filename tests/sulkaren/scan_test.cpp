@@ -133,57 +133,61 @@ class SulkarenRun : public ::testing::Test {
   }
 };
 
-TEST_F(SulkarenRun, ThreePacksGiveTheTwelveConsoleLinesAndBothFiles) {
-  add_pack("IMG0001.PCD", 8);
-  add_pack("IMG0002.PCD", 76);
-  add_pack("IMG0003.PCD", 9);
-  RunResult result = run();
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.err, "");
-  std::vector<std::string> rows = split_lines(result.out);
-  ASSERT_EQ(rows.size(), 12u) << result.out;
-  EXPECT_EQ(rows, full_run_rows({8, 8, 9})) << result.out;
-  EXPECT_EQ(rows[7], "8,8,9,");
-  EXPECT_EQ(format_list(), "3\r\n8\r\n8\r\n9\r\n");
-  EXPECT_EQ(settings(), image_path() + "\r\n1\r\n3\r\n");
-}
-
-// Pack lines follow the directory, the list follows the image numbers.
-TEST_F(SulkarenRun, PackLinesFollowTheDirectoryAndTheListTheImageNumbers) {
-  std::vector<int> list(12);
+// Scans that read every pack: the pack lines follow the directory, the list the image numbers 1
+// to the count (not the numbers found), each code the byte at offset 3586 modulo 68; the format
+// list holds the count and the list, the settings file the data directory, 1 and the count.
+TEST_F(SulkarenRun, ScansListEveryPackAndWriteBothFiles) {
+  struct Pack {
+    std::string name;
+    int byte;
+    std::size_t size = 4000;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Pack> packs;
+    std::vector<int> list;  // the codes of images 1 to the count
+  };
+  std::vector<Pack> twelve_backwards;
+  std::vector<int> twelve_list(12);
   for (int n = 12; n >= 1; --n) {
-    add_pack(pack_name(n), static_cast<unsigned char>(n * 21));
-    list[n - 1] = n * 21 % 68;
+    twelve_backwards.push_back({pack_name(n), n * 21});
+    twelve_list[n - 1] = n * 21 % 68;
   }
-  RunResult result = run();
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(split_lines(result.out), full_run_rows(list)) << result.out;
-  std::vector<std::string> lines = {"12"};
-  for (int code : list) lines.push_back(std::to_string(code));
-  EXPECT_EQ(format_list(), crlf_lines(lines));
-  EXPECT_EQ(settings(), crlf_lines({image_path(), "1", "12"}));
-}
-
-TEST_F(SulkarenRun, ListHoldsImageNumbersOneToTheCountNotTheNumbersFound) {
-  add_pack("IMG0002.PCD", 5);
-  add_pack("IMG0005.PCD", 7);
-  RunResult result = run();
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(split_lines(result.out), full_run_rows({0, 5})) << result.out;
-  EXPECT_EQ(format_list(), "2\r\n0\r\n5\r\n");
-  EXPECT_EQ(settings(), crlf_lines({image_path(), "1", "2"}));
-}
-
-TEST_F(SulkarenRun, FormatCodeIsTheByteAtOffset3586Modulo68) {
-  const int bytes[] = {0, 67, 68, 76, 136, 255};
-  for (int n = 1; n <= 6; ++n) add_pack(pack_name(n), bytes[n - 1]);
-  // A pack of 3587 bytes: its last byte is the format byte.
-  write_file(work / "data/IMG0007.PCD", std::string(expected::kFormatByteOffset, 'x') + '\xC8');
-  codes["IMG0007.PCD"] = 200 % 68;
-  RunResult result = run();
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(split_lines(result.out), full_run_rows({0, 67, 0, 8, 0, 51, 64})) << result.out;
-  EXPECT_EQ(format_list(), crlf_lines({"7", "0", "67", "0", "8", "0", "51", "64"}));
+  const Case cases[] = {
+      {"three packs", {{"IMG0001.PCD", 8}, {"IMG0002.PCD", 76}, {"IMG0003.PCD", 9}}, {8, 8, 9}},
+      {"twelve packs made from the last", twelve_backwards, twelve_list},
+      {"images 2 and 5 are images 1 and 2 of the list",
+       {{"IMG0002.PCD", 5}, {"IMG0005.PCD", 7}},
+       {0, 5}},
+      // The last pack has 3587 bytes: its last byte is the format byte.
+      {"format bytes around multiples of 68",
+       {{pack_name(1), 0},
+        {pack_name(2), 67},
+        {pack_name(3), 68},
+        {pack_name(4), 76},
+        {pack_name(5), 136},
+        {pack_name(6), 255},
+        {pack_name(7), 200, expected::kFormatByteOffset + 1}},
+       {0, 67, 0, 8, 0, 51, 64}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(work / data);
+    codes.clear();
+    for (const Pack& pack : c.packs) {
+      write_file(work / data / pack.name,
+                 pack_bytes(static_cast<unsigned char>(pack.byte), pack.size));
+      codes[upper(pack.name)] = pack.byte % 68;
+    }
+    RunResult result = run();
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(split_lines(result.out), full_run_rows(c.list)) << result.out;
+    std::vector<std::string> lines = {std::to_string(c.list.size())};
+    for (int code : c.list) lines.push_back(std::to_string(code));
+    EXPECT_EQ(format_list(), crlf_lines(lines));
+    EXPECT_EQ(settings(), crlf_lines({image_path(), "1", std::to_string(c.list.size())}));
+  }
 }
 
 TEST_F(SulkarenRun, NoPacksEmptiesBothFilesAndEndsNormally) {
