@@ -10,6 +10,7 @@
 #include "support/files.h"
 #include "support/in_process.h"
 #include "support/layouts.h"
+#include "support/same_bytes.h"
 
 namespace {
 
@@ -34,12 +35,14 @@ TEST(PindravoSteps, EachRunStartsClean) {
     write_file(dir / "utils/TRALMOK.INI", crlf_lines({"data\\", c.start, c.stop}));
     InProcessRun run = run_in_process(RunPindravo, dir.path(), "\r");
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") ==
-                expected::overview_file(header, std::stoul(c.start), std::stoul(c.stop), pack));
+    EXPECT_TRUE(
+        same_bytes(read_file(dir / "data/OVERVIEW.PCD"),
+                   expected::overview_file(header, std::stoul(c.start), std::stoul(c.stop), pack)));
   }
   InProcessRun esc = run_in_process(RunPindravo, dir.path(), "\x1b");
   EXPECT_EQ(esc.exit_code, 0) << esc.err;
-  EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") == expected::overview_file(header, 2, 2, pack));
+  EXPECT_TRUE(same_bytes(read_file(dir / "data/OVERVIEW.PCD"),
+                         expected::overview_file(header, 2, 2, pack)));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "support/error_stop.h"
+#include "support/same_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -183,11 +184,9 @@ void expect_same_tree(const Tree& actual, const Tree& expected) {
     if (found == actual.end()) {
       differences << "  " << name << ": missing\n";
     } else if (found->second != bytes) {
-      const std::string& got = found->second;
-      std::size_t at = 0;
-      while (at < got.size() && at < bytes.size() && got[at] == bytes[at]) ++at;
-      differences << "  " << name << ": " << got.size() << " bytes, expected " << bytes.size()
-                  << ", first difference at " << at << "\n";
+      differences << "  " << name << ": " << found->second.size() << " bytes, expected "
+                  << bytes.size() << ", first difference at "
+                  << first_difference(found->second, bytes) << "\n";
     }
   }
   for (const auto& [name, bytes] : actual) {

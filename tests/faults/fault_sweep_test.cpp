@@ -25,6 +25,7 @@
 #include "support/files.h"
 #include "support/layouts.h"
 #include "support/process.h"
+#include "support/same_bytes.h"
 
 namespace {
 
@@ -495,7 +496,7 @@ TEST_F(FaultSweep, SulkarenInputs) {
 TEST_F(FaultSweep, VostrelkEveryOperation) {
   Program p = vostrelk();
   good_run(p);
-  EXPECT_TRUE(p.good_after.at("data/INFO.PCD") == expected::sample_info(3));
+  EXPECT_TRUE(same_bytes(p.good_after.at("data/INFO.PCD"), expected::sample_info(3)));
   // The byte map, in the order of writing.
   EXPECT_EQ(writes_to(p.good, "data/INFO.PCD"), (std::vector<Write>{{0, 107},
                                                                     {0, 8},
@@ -547,7 +548,7 @@ TEST_F(FaultSweep, VostrelkInputs) {
 TEST_F(FaultSweep, PindravoEveryOperation) {
   Program p = pindravo();
   good_run(p);
-  EXPECT_TRUE(p.good_after.at("data/OVERVIEW.PCD") == expected::sample_overview(3));
+  EXPECT_TRUE(same_bytes(p.good_after.at("data/OVERVIEW.PCD"), expected::sample_overview(3)));
   EXPECT_EQ(
       writes_to(p.good, "data/OVERVIEW.PCD"),
       (std::vector<Write>{{0, 10624}, {11, 1}, {10624, 36864}, {47488, 36864}, {84352, 36480}}));
@@ -564,7 +565,7 @@ TEST_F(FaultSweep, PindravoLowerCasePacksEveryOperation) {
     p.start.insert(std::move(pack));
   }
   good_run(p);
-  EXPECT_TRUE(p.good_after.at("data/OVERVIEW.PCD") == expected::sample_overview(3));
+  EXPECT_TRUE(same_bytes(p.good_after.at("data/OVERVIEW.PCD"), expected::sample_overview(3)));
   EXPECT_TRUE(std::any_of(p.good.ops.begin(), p.good.ops.end(),
                           [](const FileOp& op) { return op.op == "readdir"; }));
   sweep_every_operation(p);

@@ -16,6 +16,7 @@
 #include "support/files.h"
 #include "support/layouts.h"
 #include "support/process.h"
+#include "support/same_bytes.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST(HostileNames, BackslashInTheWorkingDirectoryIsPartOfItsName) {
             crlf_lines({fs::canonical(cwd).string() + "/data/", "1", "3"}));
   RunResult overview = run_program_in(PINDRAVO, cwd, {.input = "\r", .exit_checks = true});
   EXPECT_EQ(overview.exit_code, 0) << overview.err;
-  EXPECT_TRUE(read_file(cwd / "data/OVERVIEW.PCD") == expected::sample_overview(3));
+  EXPECT_TRUE(same_bytes(read_file(cwd / "data/OVERVIEW.PCD"), expected::sample_overview(3)));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support/layouts.h"
 #include "support/process.h"
 #include "support/process_wait.h"
+#include "support/same_bytes.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(StreamSignals, PindravoWaitingForAKey) {
       EXPECT_EQ(result.exit_code, 255);
       EXPECT_EQ(split_lines(result.out), c.rows) << result.out;
       EXPECT_EQ(result.err, "");
-      EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") == earlier_overview);
+      EXPECT_TRUE(same_bytes(read_file(dir / "data/OVERVIEW.PCD"), earlier_overview));
     }
   }
 }
@@ -109,7 +110,7 @@ TEST_F(StreamSignals, OtherEndingSignalsEndTheProcessByThemselves) {
     EXPECT_EQ(result.signal, signo) << "exit code " << result.exit_code;
     EXPECT_EQ(split_lines(result.out), settings_rows()) << result.out;
     EXPECT_EQ(result.err, "");
-    EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") == earlier_overview);
+    EXPECT_TRUE(same_bytes(read_file(dir / "data/OVERVIEW.PCD"), earlier_overview));
   }
   // One that was ignored when the program started (as a shell starts a background job, or nohup
   // a command) stays ignored: the settings screen still waits, and Esc ends the run normally.
@@ -185,7 +186,7 @@ TEST_F(StreamSignals, ALineWithoutEndIsEndedBySignals) {
       RunResult result = run.finish();
       EXPECT_EQ(result.exit_code, 255);
       EXPECT_EQ(result.err, "");
-      EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") == earlier_overview);
+      EXPECT_TRUE(same_bytes(read_file(dir / "data/OVERVIEW.PCD"), earlier_overview));
       fs::remove(file);
       write_file(file, kept);
     }
@@ -203,7 +204,7 @@ TEST_F(StreamSignals, NonBlockingInputIsWaitedOn) {
   run.type("\r");
   RunResult result = run.finish();
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_TRUE(read_file(dir / "data/OVERVIEW.PCD") == expected::sample_overview(3));
+  EXPECT_TRUE(same_bytes(read_file(dir / "data/OVERVIEW.PCD"), expected::sample_overview(3)));
 }
 
 // Standard output left non-blocking, its pipe small and read only once the run has ended: the

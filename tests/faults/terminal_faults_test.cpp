@@ -19,6 +19,7 @@
 #include "support/layouts.h"
 #include "support/process.h"
 #include "support/process_wait.h"
+#include "support/same_bytes.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST_F(TerminalFaults, SignalsAtTheSettingsScreen) {
     EXPECT_NE(tmux.scrollback().find("     1 --- Start-File : 1\n     2 --- Stop-File  : 3"),
               std::string::npos)
         << tmux.scrollback();
-    EXPECT_TRUE(overview() == earlier_overview);
+    EXPECT_TRUE(same_bytes(overview(), earlier_overview));
   }
 }
 
@@ -93,7 +94,7 @@ TEST_F(TerminalFaults, OtherEndingSignalsGiveTheTerminalBack) {
     EXPECT_NE(tmux.scrollback().find("     1 --- Start-File : 1\n     2 --- Stop-File  : 3"),
               std::string::npos)
         << tmux.scrollback();
-    EXPECT_TRUE(overview() == earlier_overview);
+    EXPECT_TRUE(same_bytes(overview(), earlier_overview));
   }
 }
 
@@ -261,7 +262,7 @@ TEST_F(TerminalFaults, AWindowFarSmallerThanTheScreen) {
     ASSERT_TRUE(tmux.wait_for_exit(code));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
-    EXPECT_TRUE(overview() == expected::sample_overview(3));
+    EXPECT_TRUE(same_bytes(overview(), expected::sample_overview(3)));
     EXPECT_NE(tmux.scrollback().find("3 files transfered !"), std::string::npos);
   }
   fs::remove_all(dir / "utils");
@@ -336,7 +337,7 @@ TEST_F(TerminalFaults, TooLittleMemoryForTheTerminalLeavesItToTheStream) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
   EXPECT_NE(tmux.scrollback().find("     <ENTER> - Start"), std::string::npos) << tmux.scrollback();
-  EXPECT_TRUE(overview() == earlier_overview);
+  EXPECT_TRUE(same_bytes(overview(), earlier_overview));
 }
 
 // With TERM unset, empty, "dumb" or a name the terminal database does not know, the console
@@ -395,7 +396,7 @@ TEST_F(TerminalFaults, WithoutAUsableTermTheStreamRuns) {
     EXPECT_NE(normal.find("     <ENTER> - Start"), std::string::npos) << normal;
     EXPECT_NE(normal.find("3 files transfered !\n\nClosing all files ... OK !"), std::string::npos)
         << normal;
-    EXPECT_TRUE(overview() == expected::sample_overview(3));
+    EXPECT_TRUE(same_bytes(overview(), expected::sample_overview(3)));
   }
 }
 

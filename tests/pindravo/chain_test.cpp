@@ -4,6 +4,7 @@
 
 #include "pindravo_dir.h"
 #include "support/layouts.h"
+#include "support/same_bytes.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ TEST(PindravoChain, SampleWorkingDirectory) {
     enter.input = "\n";
     RunResult build = run_program_in(PINDRAVO, dir.path(), enter);
     ASSERT_EQ(build.exit_code, 0) << build.out << build.err;
-    EXPECT_TRUE(read_file(dir / "data" / "OVERVIEW.PCD") == expected::sample_overview(packs));
+    EXPECT_TRUE(
+        same_bytes(read_file(dir / "data" / "OVERVIEW.PCD"), expected::sample_overview(packs)));
     std::vector<std::string> rows = split_lines(build.out);
     EXPECT_EQ(rows[rows.size() - 3], std::to_string(packs) + " files transfered !");
   }

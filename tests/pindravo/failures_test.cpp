@@ -5,6 +5,7 @@
 
 #include "pindravo_dir.h"
 #include "support/error_line.h"
+#include "support/same_bytes.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(PindravoFailures, EarlierOverviewFileSurvivesARunEndedBeforeTheTransfer) {
     write_file(dir / "data" / "OVERVIEW.PCD", earlier);
     RunResult run = dir.run(c.keys);
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
-    EXPECT_TRUE(dir.overview() == earlier);
+    EXPECT_TRUE(same_bytes(dir.overview(), earlier));
     EXPECT_EQ(run.out.find("Copy Header"), std::string::npos);
     if (c.exit_code != 0) {
       EXPECT_TRUE(is_error_line(first_line(run.err), c.exit_code)) << run.err;

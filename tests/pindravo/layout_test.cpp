@@ -4,10 +4,9 @@
 // 10624 + (n - 1) * 36864, the stop image's block 36480 bytes long.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "pindravo_dir.h"
 #include "support/layouts.h"
+#include "support/same_bytes.h"
 
 namespace {
 
@@ -29,14 +28,6 @@ std::string expected_overview(const LayoutCase& c) {
   for (unsigned n : c.images)
     expected::put_overview_block(file, n, c.stop, source_bytes(PackSize, n));
   return file;
-}
-
-// The offset of the first byte that differs, or of the shorter file's end; -1 when equal.
-long first_difference(const std::string& got, const std::string& want) {
-  if (got == want) return -1;
-  std::size_t common = std::min(got.size(), want.size());
-  auto at = std::mismatch(got.begin(), got.begin() + static_cast<long>(common), want.begin());
-  return at.first - got.begin();
 }
 
 TEST(PindravoLayout, BlocksSitByImageNumber) {
@@ -63,7 +54,7 @@ TEST(PindravoLayout, BlocksSitByImageNumber) {
     std::string got = dir.overview();
     ASSERT_EQ(got.size(), c.file_size);
     EXPECT_EQ(static_cast<unsigned char>(got[11]), c.count);
-    EXPECT_EQ(first_difference(got, expected_overview(c)), -1);
+    EXPECT_TRUE(same_bytes(got, expected_overview(c)));
   }
 }
 

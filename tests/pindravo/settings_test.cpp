@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pindravo_dir.h"
+#include "support/same_bytes.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST(PindravoSettings, OtherKeysDoNothing) {
     RunResult run = dir.run(k);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, want.out);
-    EXPECT_EQ(dir.overview(), plain.overview());
+    EXPECT_TRUE(same_bytes(dir.overview(), plain.overview()));
   }
 }
 
