@@ -172,8 +172,17 @@ static long long result_of(long long value) {
   return value < 0 ? -errno : value;
 }
 
+/* The coverage build's counts, which its run time writes at the exit: not the program's files. */
+static int is_coverage_data(const char* path) {
+  size_t length = strlen(path);
+  return length > 5 && strcmp(path + length - 5, ".gcda") == 0;
+}
+
 static int open_logged(int dirfd, const char* path, int flags, mode_t mode, int at) {
   start();
+  if (is_coverage_data(path)) {
+    return at ? real_openat(dirfd, path, flags, mode) : real_open(path, flags, mode);
+  }
   long number;
   if (fails(&number)) {
     log_line(number, "open", path, flags, 0, -fault_errno, 1, NULL, NULL, 0);

@@ -7,7 +7,11 @@
  *   MEMORY_FAULT_AT    the number of the allocation to fail, counting from 1 (none when unset)
  *   MEMORY_FAULT_MODE  "once": only that one fails; "on": that one and every later one
  *   MEMORY_FAULT_LOG   a file that receives the number of allocations counted, when the program
- *                      ends through exit (a return from main included) */
+ *                      ends through exit (a return from main included)
+ *
+ * The counting ends after the program's own exit hooks, or at _exit: the static destructors
+ * after them free and do not allocate, and the coverage build's run time, which writes its
+ * counts last, cannot go on without the memory it asks for (it is not the program). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -23,6 +27,7 @@ extern void* __libc_realloc(void* old, size_t size);
 extern void* __libc_memalign(size_t alignment, size_t size);
 
 static int counting = 0;
+static int counted_from_main = 0;
 static long counted = 0;
 static long fault_at = 0;
 static int fail_on = 0;
@@ -63,14 +68,21 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
 typedef int (*main_function)(int, char**, char**);
 static main_function real_main;
 
+static void stop_counting(void) {
+  counting = 0;
+}
+
 /* Main as the program has it, with the counting begun: what the loader and the static
- * constructors allocate before it is not the program's to handle. */
+ * constructors allocate before it is not the program's to handle. Registered first, the end of
+ * the counting runs after every exit hook that the program registers. */
 static int counted_main(int argc, char** argv, char** envp) {
   const char* at = getenv("MEMORY_FAULT_AT");
   const char* mode = getenv("MEMORY_FAULT_MODE");
   if (at) fault_at = strtol(at, NULL, 10);
   fail_on = mode && strcmp(mode, "on") == 0;
+  atexit(stop_counting);
   counting = 1;
+  counted_from_main = 1;
   return real_main(argc, argv, envp);
 }
 
@@ -84,9 +96,18 @@ int __libc_start_main(main_function main, int argc, char** argv, void (*init)(vo
   return real_start(counted_main, argc, argv, init, fini, rtld_fini, stack_end);
 }
 
+void _exit(int status) {
+  counting = 0;
+  void (*next)(int);
+  void* symbol = dlsym(RTLD_NEXT, "_exit");
+  memcpy(&next, &symbol, sizeof symbol);
+  next(status);
+  __builtin_unreachable();
+}
+
 __attribute__((destructor)) static void report(void) {
   const char* log = getenv("MEMORY_FAULT_LOG");
-  if (!log || !counting) return;
+  if (!log || !counted_from_main) return;
   counting = 0;
   char text[32];
   int length = snprintf(text, sizeof text, "%ld\n", counted);

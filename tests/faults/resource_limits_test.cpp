@@ -151,6 +151,9 @@ TEST_F(ResourceLimits, EveryFailedAllocationIsError203) {
 // the fixed-text stop that needs no memory has it, then the good run.
 TEST_F(ResourceLimits, AddressSpaceLimitsAreError203) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer's run time needs more address space than that";
+  if (coverage_build()) {
+    GTEST_SKIP() << "the coverage build's run time needs memory at the exit, and crashes without";
+  }
   constexpr long kStep = 4096;
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.binary);

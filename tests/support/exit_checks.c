@@ -27,6 +27,9 @@
  *   ignoring that the signal did not have at the start.
  * - The signal mask: the same signals blocked as when main began.
  *
+ * In the coverage build (whose programs export __gcov_dump) it also has the counts written at
+ * _exit, _Exit and raise, which end the process without the exit's own writing of them.
+ *
  * It makes no allocation and opens nothing through the C library (the file_faults and
  * memory_faults interposers may be loaded beside it): the listing of /proc/self/fd and the
  * report go through system calls. */
@@ -293,7 +296,16 @@ __attribute__((destructor)) static void at_exit(void) {
   check_end(end_of_status(main_status), "exit status", main_status);
 }
 
+/* The coverage build's counts written, at an end that skips the exit's own writing of them. */
+static void write_coverage_counts(void) {
+  void (*dump)(void);
+  void* symbol = dlsym(RTLD_DEFAULT, "__gcov_dump");
+  memcpy(&dump, &symbol, sizeof symbol);
+  if (dump) dump();
+}
+
 void _exit(int status) {
+  write_coverage_counts();
   check_end(end_of_status(status), "_exit status", status);
   if (real_exit) real_exit(status);
   syscall(SYS_exit_group, status);
@@ -301,6 +313,7 @@ void _exit(int status) {
 }
 
 void _Exit(int status) {
+  write_coverage_counts();
   check_end(end_of_status(status), "_Exit status", status);
   if (real_Exit) real_Exit(status);
   syscall(SYS_exit_group, status);
@@ -321,6 +334,7 @@ static int ends_process(int signo) {
 int raise(int signo) {
   struct sigaction now;
   if (ends_process(signo) && sigaction(signo, NULL, &now) == 0 && now.sa_handler == SIG_DFL) {
+    write_coverage_counts();
     check_end(kWindowClosed, "raise of signal", signo);
   }
   if (!real_raise) RESOLVE(real_raise, "raise");

@@ -16,8 +16,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
+
+#include "support/files.h"
 
 extern char** environ;
+
+// Linked only into the coverage build (its counters' merge), whose tests are instrumented as the
+// programs are.
+extern "C" void __gcov_merge_add(long long* counters, unsigned count) __attribute__((weak));
 
 namespace {
 
@@ -71,14 +78,27 @@ std::string setting_of(const std::vector<std::string>& settings, const std::stri
   return own ? own : "";
 }
 
+// In the coverage build, where the counts of a run that a limit holds (file size, descriptors,
+// address space) go: they cannot be written whole there, and a count file cut short would spoil
+// the counts of every later run. They are dropped; the same paths are run without a limit too.
+std::string dropped_counts() {
+  static const TempDir dir;
+  return dir.path().string();
+}
+
 // The environment settings of options, with those of the exit checks when they are asked for.
 std::vector<std::string> settings_of(const RunOptions& options) {
-  if (!options.exit_checks) return options.env;
+  std::vector<std::string> given = options.env;
+  if (coverage_build() && (options.file_size_limit >= 0 || options.descriptor_limit >= 0 ||
+                           options.address_space_limit >= 0)) {
+    given.push_back("GCOV_PREFIX=" + dropped_counts());
+  }
+  if (!options.exit_checks) return given;
   std::vector<std::string> checks =
       exit_checks_settings(setting_of(options.env, "LD_PRELOAD"),
                            setting_of(options.env, "ASAN_OPTIONS"), options.left_open);
   std::vector<std::string> env;
-  for (const std::string& setting : options.env) {
+  for (const std::string& setting : given) {
     if (!named_in(setting.c_str(), checks)) env.push_back(setting);
   }
   env.insert(env.end(), checks.begin(), checks.end());
@@ -102,6 +122,25 @@ Prepared prepare(const std::string& program, const RunOptions& options) {
   for (std::string& setting : p.settings) p.envp.push_back(setting.data());
   p.envp.push_back(nullptr);
   return p;
+}
+
+// The program's standard error without the lines of the coverage build's run time, which says
+// there for each file of counts that it could not write at the end of a run short of descriptors,
+// memory or file size: they are not the program's.
+std::string without_coverage_lines(const std::string& err) {
+  if (!coverage_build()) return err;
+  std::string kept;
+  std::size_t start = 0;
+  while (start < err.size()) {
+    std::size_t end = err.find('\n', start);
+    end = end == std::string::npos ? err.size() : end + 1;
+    std::string_view line(err.data() + start, end - start);
+    if (!line.starts_with("profiling:") && !line.starts_with("libgcov profiling error:")) {
+      kept += line;
+    }
+    start = end;
+  }
+  return kept;
 }
 
 void limit(int resource, long value) {
@@ -247,6 +286,7 @@ RunResult Process::finish(bool end_input) {
   pid_ = -1;
   for (int* fd : {&in_, &out_, &err_, &pidfd_}) close_fd(*fd);
   result.peak_kib = usage.ru_maxrss;
+  result.err = without_coverage_lines(result.err);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
@@ -256,6 +296,10 @@ RunResult run_program_in(const std::string& program, const std::filesystem::path
                          const RunOptions& options) {
   Process process(program, cwd, options);
   return process.finish();
+}
+
+bool coverage_build() {
+  return __gcov_merge_add != nullptr;
 }
 
 std::vector<std::string> exit_checks_settings(const std::string& preload,
