@@ -110,6 +110,12 @@ __attribute__((constructor)) static void start(void) {
   RESOLVE(real_closedir, "closedir");
   const char* log = getenv("FAULT_LOG");
   if (log) log_fd = real_open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (log_fd >= 0 && log_fd <= 2) {
+    /* A standard descriptor closed when the program started is the program's to fill. */
+    int high = fcntl(log_fd, F_DUPFD_CLOEXEC, 3);
+    real_close(log_fd);
+    log_fd = high;
+  }
   const char* at = getenv("FAULT_AT");
   if (at) fault_at = strtol(at, NULL, 10);
   const char* mode = getenv("FAULT_MODE");
@@ -212,6 +218,21 @@ OPEN_VARIANT(int open(const char* path, int flags, ...), AT_FDCWD, 0)
 OPEN_VARIANT(int open64(const char* path, int flags, ...), AT_FDCWD, 0)
 OPEN_VARIANT(int openat(int dirfd, const char* path, int flags, ...), dirfd, 1)
 OPEN_VARIANT(int openat64(int dirfd, const char* path, int flags, ...), dirfd, 1)
+
+/* What a build with _FORTIFY_SOURCE calls for an open whose flags are not known when it is
+ * compiled and that gives no mode (the null device put on a closed standard descriptor). */
+int __open_2(const char* path, int flags) {
+  return open_logged(AT_FDCWD, path, flags, 0, 0);
+}
+int __open64_2(const char* path, int flags) {
+  return open_logged(AT_FDCWD, path, flags, 0, 0);
+}
+int __openat_2(int dirfd, const char* path, int flags) {
+  return open_logged(dirfd, path, flags, 0, 1);
+}
+int __openat64_2(int dirfd, const char* path, int flags) {
+  return open_logged(dirfd, path, flags, 0, 1);
+}
 
 ssize_t read(int fd, void* buffer, size_t count) {
   start();

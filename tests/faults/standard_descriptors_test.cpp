@@ -87,4 +87,22 @@ TEST_F(StandardDescriptors, ClosedOnesTakeNoFile) {
   }
 }
 
+// Standard output closed, and the null device refused (EACCES, as in a container without it): the
+// program stops with 5 before it opens any file, where a data file would have taken descriptor 1
+// and the console's text with it.
+TEST_F(StandardDescriptors, ANullDeviceRefusedStopsBeforeAnyFile) {
+  const Tree start = sample_working_dir();
+  for (const char* program : {SULKAREN, VOSTRELK, PINDRAVO}) {
+    SCOPED_TRACE(program);
+    write_tree(dir.path(), start);
+    FaultRun run = run_under_faults(program, dir.path(), {.input = "\r", .closed = {1}},
+                                    {.at = 1, .mode = "EACCES"});
+    ASSERT_FALSE(run.ops.empty());
+    EXPECT_EQ(describe(run.ops[0]), "1 open /dev/null");
+    EXPECT_EQ(run.ops.size(), 1u) << describe(run.ops.back());
+    expect_error_stop(run.result, 5, "/dev/null");
+    expect_same_tree(read_tree(dir.path()), start);
+  }
+}
+
 }  // namespace
