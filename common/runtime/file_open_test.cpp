@@ -105,9 +105,11 @@ TEST_F(FileOpenTest, WhatCannotBeOpened) {
                                        fs::perms::group_write | fs::perms::others_read);
   struct Case {
     Op op;
-    const char* name;
+    std::string name;
     int number;  // 0: opens
   };
+  // A NUL ends a name for the host: opened as it is, the name would open and empty THERE.PCD.
+  const std::string nul_name = std::string("data\\THERE.PCD\0.OLD", 19);
   const Case cases[] = {
       {kRecordOpen, "data\\MISSING.PCD", kFileNotFound},
       {kLineRead, "data\\MISSING.PCD", kFileNotFound},
@@ -128,10 +130,14 @@ TEST_F(FileOpenTest, WhatCannotBeOpened) {
       {kRecordCreate, "data", kAccessDenied},
       {kLineRead, "Data", kAccessDenied},
       {kLineCreate, "data\\", kAccessDenied},
+      {kRecordOpen, nul_name, kPathNotFound},
+      {kRecordCreate, nul_name, kPathNotFound},
+      {kLineRead, nul_name, kPathNotFound},
+      {kLineCreate, nul_name, kPathNotFound},
   };
   for (const Case& c : cases) {
     const char* op_names[] = {"record open", "record create", "line read", "line create"};
-    SCOPED_TRACE(std::string(op_names[c.op]) + " " + c.name);
+    SCOPED_TRACE(std::string(op_names[c.op]) + " " + visible_text(c.name));
     RecordFile record;
     record_bind(record, c.name);
     LineFile line;
@@ -164,6 +170,7 @@ TEST_F(FileOpenTest, WhatCannotBeOpened) {
   // Refused files were left as they were.
   EXPECT_EQ(read_file(dir_ / "RO.PCD"), "keep");
   EXPECT_EQ(read_file(dir_ / "GW.PCD"), "group may write");
+  EXPECT_EQ(read_file(dir_ / "data" / "THERE.PCD"), "there");
   EXPECT_FALSE(fs::exists(dir_ / "nodir"));
   EXPECT_FALSE(fs::exists(dir_ / "NODIR"));
 }
