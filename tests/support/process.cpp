@@ -78,9 +78,10 @@ std::string setting_of(const std::vector<std::string>& settings, const std::stri
   return own ? own : "";
 }
 
-// In the coverage build, where the counts of a run that a limit holds (file size, descriptors,
-// address space) go: they cannot be written whole there, and a count file cut short would spoil
-// the counts of every later run. They are dropped; the same paths are run without a limit too.
+// In the coverage build, where the counts of a run under a file-size or address-space limit go:
+// they cannot be written whole there, and a count file cut short would spoil the counts of every
+// later run. They are dropped; the same paths are run without a limit too. (A run short of
+// descriptors writes the counts it finds a descriptor for, and leaves the others as they were.)
 std::string dropped_counts() {
   static const TempDir dir;
   return dir.path().string();
@@ -89,8 +90,7 @@ std::string dropped_counts() {
 // The environment settings of options, with those of the exit checks when they are asked for.
 std::vector<std::string> settings_of(const RunOptions& options) {
   std::vector<std::string> given = options.env;
-  if (coverage_build() && (options.file_size_limit >= 0 || options.descriptor_limit >= 0 ||
-                           options.address_space_limit >= 0)) {
+  if (coverage_build() && (options.file_size_limit >= 0 || options.address_space_limit >= 0)) {
     given.push_back("GCOV_PREFIX=" + dropped_counts());
   }
   if (!options.exit_checks) return given;

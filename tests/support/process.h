@@ -87,9 +87,8 @@ std::vector<std::string> exit_checks_settings(const std::string& preload,
                                               const std::string& left_open = "");
 
 // Whether this is the coverage build (its tests are instrumented as the programs are). There a
-// run under a limit (file size, descriptors, address space) writes its counts apart, where they
-// are dropped, and what the coverage's run time writes on standard error is left out of
-// RunResult::err.
+// run under a file-size or address-space limit writes its counts apart, where they are dropped,
+// and what the coverage's run time writes on standard error is left out of RunResult::err.
 bool coverage_build();
 
 // The path of a program found in PATH, empty when there is none.
