@@ -112,7 +112,8 @@ TEST(AliasedOutputs, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsEmptied) {
       Tree want = read_tree(work.path());
       // The scanner's settings file is created after its format list, which is emptied then.
       if (c.output == std::string("utils/TRALMOK.INI")) want["utils/FORMAT.DAT"] = "";
-      RunResult run = run_program_in(c.program.binary, work.path(), {.input = c.program.keys});
+      RunResult run = run_program_in(c.program.binary, work.path(),
+                                     {.input = c.program.keys, .exit_checks = true});
       EXPECT_EQ(run.exit_code, 5) << run.err;
       std::vector<std::string> err = split_lines(run.err);
       ASSERT_EQ(err.size(), 2u) << run.err;
@@ -131,7 +132,7 @@ TEST(AliasedOutputs, TheScannersTwoFilesAreTwoFiles) {
   TempDir work;
   write_tree(work.path(), working_dir());
   make_alias(work.path(), "utils/TRALMOK.INI", "utils/FORMAT.DAT", Link::output_to_input);
-  RunResult run = run_program_in(SULKAREN, work.path());
+  RunResult run = run_program_in(SULKAREN, work.path(), {.exit_checks = true});
   EXPECT_EQ(run.exit_code, 5) << run.err;
   EXPECT_NE(run.err.find("utils\\TRALMOK.INI: it is the same file as utils\\FORMAT.DAT"),
             std::string::npos)
@@ -158,7 +159,8 @@ TEST(AliasedOutputs, AnOutputWithOtherNamesIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
     write_tree(work.path(), working_dir());
-    RunResult alone = run_program_in(c.program.binary, work.path(), {.input = c.program.keys});
+    RunResult alone = run_program_in(c.program.binary, work.path(),
+                                     {.input = c.program.keys, .exit_checks = true});
     ASSERT_EQ(alone.exit_code, 0) << alone.err;
     const std::string written = read_file(work / c.output);
 
@@ -175,7 +177,8 @@ TEST(AliasedOutputs, AnOutputWithOtherNamesIsRefused) {
       } else {
         fs::create_hard_link(other, work / c.output);
       }
-      RunResult run = run_program_in(c.program.binary, work.path(), {.input = c.program.keys});
+      RunResult run = run_program_in(c.program.binary, work.path(),
+                                     {.input = c.program.keys, .exit_checks = true});
       if (symbolic) {
         EXPECT_EQ(run.exit_code, 0) << run.err;
         EXPECT_EQ(run.out, alone.out);

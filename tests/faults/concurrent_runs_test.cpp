@@ -93,7 +93,8 @@ TEST(HeldFiles, AWaitIsShownAndEndsWithTheHoldOrASignal) {
   TempDir work;
   for (const Case& c : cases) {
     write_tree(work.path(), start);
-    RunResult run_alone = run_program_in(c.program, work.path(), {.input = c.keys});
+    RunResult run_alone =
+        run_program_in(c.program, work.path(), {.input = c.keys, .exit_checks = true});
     ASSERT_EQ(run_alone.exit_code, 0) << run_alone.err;
     const Tree alone = read_tree(work.path());
     const std::string note =
@@ -103,7 +104,7 @@ TEST(HeldFiles, AWaitIsShownAndEndsWithTheHoldOrASignal) {
                    (signo == 0 ? ", let go" : ", signal " + std::to_string(signo)));
       write_tree(work.path(), start);
       FileHold holder(work / c.held);
-      Process run(c.program, work.path(), {.timeout_seconds = 10});
+      Process run(c.program, work.path(), {.timeout_seconds = 10, .exit_checks = true});
       run.type(c.keys);
       ASSERT_TRUE(sleeps_in(run.pid(), kSysPpoll));
       if (signo == 0) {

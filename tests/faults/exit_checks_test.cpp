@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The exit checks themselves (tests/support/exit_checks.c), on a probe that leaves behind what it
-// is told: each end that leaves a directory, a file where a file must be closed, a handler of
-// its own or a blocked signal behind ends with 125 and says what it found; the rest keep their
-// own end.
+// is told: each end that leaves a directory, a file (but at _exit), a handler of its own or a
+// blocked signal behind ends with 125 and says what it found; the rest keep their own end.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -19,20 +18,18 @@ TEST(ExitChecks, RefuseWhatARunLeavesBehind) {
     const char* end;
     int exit_code;      // -1: ended by SIGQUIT
     const char* found;  // on standard error, or "" for nothing there
-    std::string left_open = {};
   };
   const Case cases[] = {
       {"nothing", "0", 0, ""},
+      {"nothing", "raise", -1, ""},
       {"file", "0", 125, "descriptor 3 left open at the end: the file "},
-      {"file", "_exit:0", 125, "the end was a normal end (_exit status 0)"},
-      {"file", "0", 0, "", "PROBE_FILE"},  // named as a file the end may leave open
+      {"file", "5", 125, "the end was the error stop (exit status 5)"},
+      {"file", "255", 125, "the end was the window closed (exit status 255)"},
+      {"file", "raise", 125, "the end was the window closed (raise of signal 3)"},
       {"file+directory", "0", 125, "left open at the end: the directory "},
-      // The error stop and the closed window keep their files open, and close directories.
-      {"file", "5", 5, ""},
-      {"file", "255", 255, ""},
-      {"file", "raise", -1, ""},
-      {"directory", "5", 125, "the end was the error stop (exit status 5)"},
-      {"directory", "raise", 125, "the end was the window closed (raise of signal 3)"},
+      // The fixed-text stop ends the process at once and closes no file; it closes directories.
+      {"file", "_exit:203", 203, ""},
+      {"directory", "_exit:203", 125, "the end was a stop at once (_exit status 203)"},
       {"tstp", "0", 125, "SIGTSTP (20) at the end: a handler at "},
       {"tstp", "raise", 125, "at the start: the default action"},
       {"noted", "0", 0, ""},  // one noting handler for the signals that end a run
@@ -42,9 +39,8 @@ TEST(ExitChecks, RefuseWhatARunLeavesBehind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ", end " + c.end);
     TempDir dir;
-    RunResult run = run_program_in(
-        EXIT_CHECKS_PROBE, dir.path(),
-        {.arguments = {c.what, c.end}, .exit_checks = true, .left_open = c.left_open});
+    RunResult run = run_program_in(EXIT_CHECKS_PROBE, dir.path(),
+                                   {.arguments = {c.what, c.end}, .exit_checks = true});
     if (c.exit_code < 0) {
       EXPECT_EQ(run.signal, SIGQUIT) << run.err;
     } else {

@@ -31,16 +31,14 @@ using Clock = std::chrono::steady_clock;
 // A program running in a working directory on the stream console, its standard input a pipe
 // kept open (left non-blocking, as another program may leave it, when asked), so that it waits
 // for keys until it is signalled; finish() waits 10 s at most and leaves the input open. The
-// exit checks are loaded (left_open: RunOptions::left_open).
+// exit checks are loaded.
 class Running : public Process {
  public:
   Running(const std::string& program, const fs::path& cwd, const std::string& keys,
-          bool nonblocking_input = false, const std::string& left_open = {})
-      : Process(program, cwd,
-                {.nonblocking_input = nonblocking_input,
-                 .timeout_seconds = 10,
-                 .exit_checks = true,
-                 .left_open = left_open}) {
+          bool nonblocking_input = false)
+      : Process(
+            program, cwd,
+            {.nonblocking_input = nonblocking_input, .timeout_seconds = 10, .exit_checks = true}) {
     type(keys);
   }
   RunResult finish() { return Process::finish(false); }
@@ -120,7 +118,7 @@ TEST_F(StreamSignals, OtherEndingSignalsEndTheProcessByThemselves) {
     struct sigaction before = {};
     ignore.sa_handler = SIG_IGN;
     sigaction(signo, &ignore, &before);
-    Running run(PINDRAVO, dir.path(), "", false, "data/OVERVIEW.PCD");  // an Esc run
+    Running run(PINDRAVO, dir.path(), "");
     sigaction(signo, &before, nullptr);
     ASSERT_TRUE(sleeps_in(run.pid(), kSysPpoll));
     run.signal(signo);

@@ -17,13 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A run with input and the descriptors of closed closed, under the exit checks: an Esc run of the
-// overview builder leaves its overview file open by design.
+// A run with input and the descriptors of closed closed, under the exit checks.
 RunOptions checked_run(const std::string& input, const std::vector<int>& closed = {}) {
-  return {.input = input,
-          .closed = closed,
-          .exit_checks = true,
-          .left_open = input == "\033" ? "data/OVERVIEW.PCD" : ""};
+  return {.input = input, .closed = closed, .exit_checks = true};
 }
 
 class StandardDescriptors : public ::testing::Test {

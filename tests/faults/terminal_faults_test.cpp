@@ -183,14 +183,14 @@ TEST_F(TerminalFaults, AHeldOutputOnTheTerminal) {
       tmux.send_keys({"q"});
       ASSERT_TRUE(tmux.wait_for_exit(code));
       EXPECT_EQ(code, 0);
-      EXPECT_TRUE(overview() == expected::sample_overview(3));
+      EXPECT_TRUE(same_bytes(overview(), expected::sample_overview(3)));
     } else {
       tmux.send_keys({"C-c"});
       ASSERT_TRUE(tmux.wait_for_title(inactive_title(PINDRAVO)));
       tmux.send_keys({"q"});
       ASSERT_TRUE(tmux.wait_for_exit(code));
       EXPECT_EQ(code, 255);
-      EXPECT_TRUE(overview() == earlier_overview);
+      EXPECT_TRUE(same_bytes(overview(), earlier_overview));
     }
     EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
     EXPECT_EQ(tmux.scrollback().find(note), std::string::npos) << "the note is left behind";
@@ -210,10 +210,11 @@ TEST_F(TerminalFaults, ARunAtItsErrorBoxHoldsNothing) {
   ASSERT_TRUE(tmux.wait_for_text("Stop-File  : 5"));
   tmux.send_keys({"Enter"});
   ASSERT_TRUE(tmux.wait_for_text("[ OK ]"));
-  RunResult second = run_program_in(PINDRAVO, dir.path(), {.input = "\r", .timeout_seconds = 10});
+  RunResult second = run_program_in(PINDRAVO, dir.path(),
+                                    {.input = "\r", .timeout_seconds = 10, .exit_checks = true});
   EXPECT_EQ(second.exit_code, 0) << second.err;
   EXPECT_EQ(second.err, "");
-  EXPECT_TRUE(overview() == expected::sample_overview(3));
+  EXPECT_TRUE(same_bytes(overview(), expected::sample_overview(3)));
   EXPECT_NE(tmux.screen().find("[ OK ]"), std::string::npos) << "the box has gone meanwhile";
   tmux.send_keys({"Enter"});
   int code = -1;
@@ -324,9 +325,7 @@ TEST_F(TerminalFaults, TooLittleMemoryForTheTerminalLeavesItToTheStream) {
     ASSERT_LT(kib, 65536) << "no limit up to 64 MiB let the run through";
   }
   TmuxSession tmux(80, 25);
-  // The Esc run leaves the overview file open at its end, by design.
-  tmux.start(PINDRAVO,
-             {.cwd = dir.path(), .address_space_kib = kib + 256, .left_open = "data/OVERVIEW.PCD"});
+  tmux.start(PINDRAVO, {.cwd = dir.path(), .address_space_kib = kib + 256});
   pid_t pid = tmux.program_pid();
   if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
   ASSERT_TRUE(sleeps_in(pid, kSysPpoll));

@@ -10,13 +10,11 @@
  * ends the process (a run ends itself so by a noted signal). What is checked at each:
  *
  * - Descriptors: every descriptor from 3 up that is open at the end was open when main began (the
- *   interposers' own logs). A directory stream the run opened is closed at every end. A file is
- *   closed at every end by the program itself (exit status 0), but for the one file that the test
- *   names in EXIT_CHECKS_LEFT_OPEN (a path ending so, case ignored): the overview file of an Esc
- *   run, which the overview builder leaves open by design. The other ends close nothing by
- *   design, and the files they leave open are not checked until their switch is on: the window
- *   closed (exit status 255, or raise: a signal, Ctrl+C) and the error stop (any other status,
- *   the error stop's number).
+ *   interposers' own logs): every file, directory stream or other descriptor the run opened is
+ *   closed, whether it ended normally, by Esc, by the error stop, by a closed window or by
+ *   another signal (the program entry gives up the files still open at each). At _exit, by which
+ *   the fixed-text stop 203 ends the process at once without any allocation, and the start's
+ *   stop before any file, only directories are checked: those ends close no file by design.
  * - Signal dispositions: each is as found when main began, with two exceptions that the program
  *   makes at its start. Every signal from outside whose default action ends the process (SIGINT,
  *   SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
@@ -41,22 +39,15 @@
 #include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-/* Switch on once the error stop gives up the files it leaves open: its ends are then held to
- * every file closed, as a normal end is. */
-static const int kErrorStopReleasesFiles = 0;
-/* The same for the ends by a closed window (255) and by another signal. */
-static const int kWindowClosedReleasesFiles = 0;
-
-/* How a run ended, by the exit status it gave or the signal it raised. */
-enum End { kNormalEnd, kWindowClosed, kErrorStop };
+/* How a run ended: by the exit status it gave (0, 255, or the error stop's number), the signal it
+ * raised, or _exit. */
+enum End { kNormalEnd, kWindowClosed, kErrorStop, kQuickExit };
 
 enum { kExitChecksFailed = 125, kMaxTracked = 65536 };
 
@@ -65,7 +56,6 @@ static struct sigaction disposition_at_start[_NSIG];
 static sigset_t mask_at_start;
 static int started = 0;
 static int checked = 0;
-static char left_open[512]; /* EXIT_CHECKS_LEFT_OPEN: the file a normal end may leave open */
 
 /* --- the report ------------------------------------------------------------------------------ */
 
@@ -121,17 +111,9 @@ static void mark_open(unsigned char* set) {
   syscall(SYS_close, dir);
 }
 
-/* Whether path names the file that a normal end may leave open. */
-static int may_stay_open(const char* path) {
-  size_t length = strlen(path), wanted = strlen(left_open);
-  return wanted > 0 && length > wanted && path[length - wanted - 1] == '/' &&
-         strcasecmp(path + length - wanted, left_open) == 0;
-}
-
-/* Says which descriptors the run left open: directories at every end, files as the end asks. */
+/* Says which descriptors the run left open: directories at every end, files but at _exit. */
 static void check_descriptors(enum End end) {
-  int files = end == kNormalEnd || (end == kWindowClosed && kWindowClosedReleasesFiles) ||
-              (end == kErrorStop && kErrorStopReleasesFiles);
+  int files = end != kQuickExit;
   static unsigned char open_now[kMaxTracked / 8];
   memset(open_now, 0, sizeof open_now);
   mark_open(open_now);
@@ -144,7 +126,6 @@ static void check_descriptors(enum End end) {
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     long length = syscall(SYS_readlinkat, AT_FDCWD, link, target, sizeof target - 1);
     target[length > 0 ? length : 0] = '\0';
-    if (!is_dir && end == kNormalEnd && may_stay_open(target)) continue;
     say("exit checks: descriptor %d left open at the end: %s %s\n", fd,
         is_dir ? "the directory" : "the file", target);
   }
@@ -223,7 +204,8 @@ static void check_signals(void) {
 
 /* --- the ends -------------------------------------------------------------------------------- */
 
-static const char* const kEndNames[] = {"a normal end", "the window closed", "the error stop"};
+static const char* const kEndNames[] = {"a normal end", "the window closed", "the error stop",
+                                        "a stop at once"};
 
 /* The checks at an end; how and value name it for the report. On a fault the process ends here
  * with kExitChecksFailed. */
@@ -270,8 +252,6 @@ static int noted_main(int argc, char** argv, char** envp) {
   mark_open(open_at_start);
   for (int signo = 1; signo < _NSIG; ++signo) sigaction(signo, NULL, &disposition_at_start[signo]);
   sigprocmask(SIG_BLOCK, NULL, &mask_at_start);
-  const char* named = getenv("EXIT_CHECKS_LEFT_OPEN");
-  snprintf(left_open, sizeof left_open, "%s", named ? named : "");
   started = 1;
   main_status = real_main(argc, argv, envp);
   return main_status;
@@ -306,7 +286,7 @@ static void write_coverage_counts(void) {
 
 void _exit(int status) {
   write_coverage_counts();
-  check_end(end_of_status(status), "_exit status", status);
+  check_end(kQuickExit, "_exit status", status);
   if (real_exit) real_exit(status);
   syscall(SYS_exit_group, status);
   __builtin_unreachable();
@@ -314,7 +294,7 @@ void _exit(int status) {
 
 void _Exit(int status) {
   write_coverage_counts();
-  check_end(end_of_status(status), "_Exit status", status);
+  check_end(kQuickExit, "_Exit status", status);
   if (real_Exit) real_Exit(status);
   syscall(SYS_exit_group, status);
   __builtin_unreachable();

@@ -94,9 +94,8 @@ std::vector<std::string> settings_of(const RunOptions& options) {
     given.push_back("GCOV_PREFIX=" + dropped_counts());
   }
   if (!options.exit_checks) return given;
-  std::vector<std::string> checks =
-      exit_checks_settings(setting_of(options.env, "LD_PRELOAD"),
-                           setting_of(options.env, "ASAN_OPTIONS"), options.left_open);
+  std::vector<std::string> checks = exit_checks_settings(setting_of(options.env, "LD_PRELOAD"),
+                                                         setting_of(options.env, "ASAN_OPTIONS"));
   std::vector<std::string> env;
   for (const std::string& setting : given) {
     if (!named_in(setting.c_str(), checks)) env.push_back(setting);
@@ -303,15 +302,11 @@ bool coverage_build() {
 }
 
 std::vector<std::string> exit_checks_settings(const std::string& preload,
-                                              const std::string& asan_options,
-                                              const std::string& left_open) {
+                                              const std::string& asan_options) {
   // The sanitizer's run time need not come first: the interposers go before it.
-  std::vector<std::string> settings = {
-      "LD_PRELOAD=" + (preload.empty() ? "" : preload + ":") + EXIT_CHECKS,
-      "ASAN_OPTIONS=" + (asan_options.empty() ? "" : asan_options + ":") +
-          "verify_asan_link_order=0"};
-  if (!left_open.empty()) settings.push_back("EXIT_CHECKS_LEFT_OPEN=" + left_open);
-  return settings;
+  return {"LD_PRELOAD=" + (preload.empty() ? "" : preload + ":") + EXIT_CHECKS,
+          "ASAN_OPTIONS=" + (asan_options.empty() ? "" : asan_options + ":") +
+              "verify_asan_link_order=0"};
 }
 
 std::string find_program(const std::string& name) {

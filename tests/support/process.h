@@ -30,9 +30,6 @@ struct RunOptions {
   // should have closed, or a signal's disposition or the signal mask other than it found them,
   // ends with 125 instead and says why on standard error.
   bool exit_checks = false;
-  // For them: the one file that the run's normal end leaves open by design (the overview file of
-  // an Esc run of pindravo), as its path from the working directory.
-  std::string left_open = {};
 };
 
 struct RunResult {
@@ -81,10 +78,9 @@ RunResult run_program_in(const std::string& program, const std::filesystem::path
 // The settings that load the exit checks (RunOptions::exit_checks) into a program started
 // otherwise, e.g. in a tmux pane: LD_PRELOAD after preload and ASAN_OPTIONS after asan_options
 // (the settings the program would have without them), the sanitizer's run time told that it
-// need not come first, and the file left open (RunOptions::left_open) when there is one.
+// need not come first.
 std::vector<std::string> exit_checks_settings(const std::string& preload,
-                                              const std::string& asan_options,
-                                              const std::string& left_open = "");
+                                              const std::string& asan_options);
 
 // Whether this is the coverage build (its tests are instrumented as the programs are). There a
 // run under a file-size or address-space limit writes its counts apart, where they are dropped,

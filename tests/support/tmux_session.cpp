@@ -85,7 +85,7 @@ void TmuxSession::start(const std::string& program, const Start& options) {
     const char* preload = std::getenv("LD_PRELOAD");
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::vector<std::string> checks =
-        exit_checks_settings(preload ? preload : "", asan ? asan : "", options.left_open);
+        exit_checks_settings(preload ? preload : "", asan ? asan : "");
     env.insert(env.end(), checks.begin(), checks.end());
   }
   if (!env.empty()) {

@@ -76,7 +76,6 @@ class TmuxSession {
     // The exit checks loaded into the program (RunOptions::exit_checks): an end that leaves a
     // descriptor open or a signal's disposition other than it found them ends with 125.
     bool exit_checks = true;
-    std::string left_open = {};  // for them: RunOptions::left_open
   };
 
   // True when tmux can be run.

@@ -25,9 +25,6 @@ const std::string kStartLabel = kLabelRows[8];
 const std::string kStopLabel = kLabelRows[9];
 const std::string kPathLabel = kLabelRows[11];
 
-// The file that an Esc run leaves open at its end, by design: the exit checks are told.
-const std::string kLeftOpenByEsc = "data/OVERVIEW.PCD";
-
 // Rows 1 to 15 of the settings screen with the settings "data\", 1, 3.
 const std::vector<std::string> kSettingsRows = expected::settings_rows("1", "3", "data\\");
 
@@ -52,10 +49,9 @@ class PindravoTerminal : public ::testing::Test {
     }
   }
 
-  // Starts pindravo and waits for its settings screen; left_open: kLeftOpenByEsc for a run that
-  // ends with Esc.
-  void start(TmuxSession& tmux, const std::string& left_open = {}) {
-    tmux.start(PINDRAVO, {.cwd = dir.path(), .left_open = left_open});
+  // Starts pindravo and waits for its settings screen.
+  void start(TmuxSession& tmux) {
+    tmux.start(PINDRAVO, {.cwd = dir.path()});
     ASSERT_TRUE(tmux.wait_for_text("<ENTER> - Start"));
   }
 
@@ -81,7 +77,7 @@ class PindravoTerminal : public ::testing::Test {
 
 TEST_F(PindravoTerminal, SettingsScreenAndItsEdits) {
   TmuxSession tmux(80, 25);
-  start(tmux, kLeftOpenByEsc);
+  start(tmux);
   for (int y = 0; y < 25; ++y) {
     EXPECT_EQ(tmux.row(y), y < 15 ? kSettingsRows[static_cast<std::size_t>(y)] : "") << y;
   }
@@ -131,7 +127,7 @@ TEST_F(PindravoTerminal, SettingsScreenAndItsEdits) {
 
 TEST_F(PindravoTerminal, EscEndsAfterTheWindowIsClosed) {
   TmuxSession tmux(80, 25);
-  start(tmux, kLeftOpenByEsc);
+  start(tmux);
   tmux.send_keys({"Escape"});
   ASSERT_TRUE(tmux.wait_for_title(kInactive));
   EXPECT_EQ(tmux.row(24), kInactive.substr(0, 80));  // the window stays until it is closed
@@ -158,7 +154,7 @@ TEST_F(PindravoTerminal, EnterRunShowsTheTransfer) {
 // of their bytes is typed in.
 TEST_F(PindravoTerminal, KeypadAndOtherKeysInAnEditField) {
   TmuxSession tmux(80, 25);
-  tmux.start(PINDRAVO, {.cwd = dir.path(), .env = {"TERM=screen"}, .left_open = kLeftOpenByEsc});
+  tmux.start(PINDRAVO, {.cwd = dir.path(), .env = {"TERM=screen"}});
   ASSERT_TRUE(tmux.wait_for_text("<ENTER> - Start"));
   tmux.send_keys({"KP1"});  // the key 1 of the settings screen, from the keypad
   ASSERT_TRUE(cursor_at(tmux, 25, 9));
@@ -198,7 +194,7 @@ TEST_F(PindravoTerminal, TheInactiveMarkMovesNothing) {
 // wait for a key and once the window is inactive, the same after every edit.
 TEST_F(PindravoTerminal, TheCursorShowsOnlyWhileTheOperatorTypes) {
   TmuxSession tmux(80, 25);
-  start(tmux, kLeftOpenByEsc);
+  start(tmux);
   pid_t pid = tmux.program_pid();
   if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
   for (int round = 0; round < 3; ++round) {
@@ -389,7 +385,7 @@ TEST_F(PindravoTerminal, ThePathFieldShowsThePathThatEnterUses) {
 // End keys move that view and reach the dialogue as nothing.
 TEST_F(PindravoTerminal, SmallTerminalFollowsTheCursor) {
   TmuxSession tmux(60, 8);
-  tmux.start(PINDRAVO, {.cwd = dir.path(), .left_open = kLeftOpenByEsc});
+  tmux.start(PINDRAVO, {.cwd = dir.path()});
   // The cursor after the path on row 12: the view holds rows 5 to 12.
   ASSERT_TRUE(tmux.wait_until([&] { return tmux.row(7) == (kPathLabel + " data\\"); },
                               "the path row at the bottom"));
