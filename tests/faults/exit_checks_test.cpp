@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The exit checks themselves (tests/support/exit_checks.c), on a probe that leaves behind what it
 // is told: each end that leaves a directory, a file (but at _exit), a handler of its own or a
-// blocked signal behind ends with 125 and says what it found; the rest keep their own end.
+// blocked signal behind ends with 124 and says what it found; the rest keep their own end.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -22,19 +22,19 @@ TEST(ExitChecks, RefuseWhatARunLeavesBehind) {
   const Case cases[] = {
       {"nothing", "0", 0, ""},
       {"nothing", "raise", -1, ""},
-      {"file", "0", 125, "descriptor 3 left open at the end: the file "},
-      {"file", "5", 125, "the end was the error stop (exit status 5)"},
-      {"file", "255", 125, "the end was the window closed (exit status 255)"},
-      {"file", "raise", 125, "the end was the window closed (raise of signal 3)"},
-      {"file+directory", "0", 125, "left open at the end: the directory "},
+      {"file", "0", 124, "descriptor 3 left open at the end: the file "},
+      {"file", "5", 124, "the end was the error stop (exit status 5)"},
+      {"file", "255", 124, "the end was the window closed (exit status 255)"},
+      {"file", "raise", 124, "the end was the window closed (raise of signal 3)"},
+      {"file+directory", "0", 124, "left open at the end: the directory "},
       // The fixed-text stop ends the process at once and closes no file; it closes directories.
       {"file", "_exit:203", 203, ""},
-      {"directory", "_exit:203", 125, "the end was a stop at once (_exit status 203)"},
-      {"tstp", "0", 125, "SIGTSTP (20) at the end: a handler at "},
-      {"tstp", "raise", 125, "at the start: the default action"},
+      {"directory", "_exit:203", 124, "the end was a stop at once (_exit status 203)"},
+      {"tstp", "0", 124, "SIGTSTP (20) at the end: a handler at "},
+      {"tstp", "raise", 124, "at the start: the default action"},
       {"noted", "0", 0, ""},  // one noting handler for the signals that end a run
-      {"two", "0", 125, "SIGTERM (15) at the end: a handler at "},
-      {"mask", "255", 125, "SIGUSR1 (10) blocked at the end, not at the start"},
+      {"two", "0", 124, "SIGTERM (15) at the end: a handler at "},
+      {"mask", "255", 124, "SIGUSR1 (10) blocked at the end, not at the start"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ", end " + c.end);

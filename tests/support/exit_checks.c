@@ -2,7 +2,7 @@
 /* A test-only interposer, loaded into a program with LD_PRELOAD (RunOptions::exit_checks, and
  * every program of a TmuxSession): at every end of the program it checks that the run leaves the
  * process as it found it. When it does not, it says what it found on standard error and ends the
- * process with 125 in place of the program's own end, which every test of an exit code, a signal
+ * process with 124 in place of the program's own end, which every test of an exit code, a signal
  * or standard error then sees.
  *
  * The ends: a return from main or exit (checked after the program's own exit hooks, once the
@@ -49,7 +49,7 @@
  * raised, or _exit. */
 enum End { kNormalEnd, kWindowClosed, kErrorStop, kQuickExit };
 
-enum { kExitChecksFailed = 125, kMaxTracked = 65536 };
+enum { kExitChecksFailed = 124, kMaxTracked = 65536 };
 
 static unsigned char open_at_start[kMaxTracked / 8];
 static struct sigaction disposition_at_start[_NSIG];

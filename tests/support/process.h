@@ -28,7 +28,7 @@ struct RunOptions {
   // The exit checks loaded into the program (tests/support/exit_checks.c, after any LD_PRELOAD of
   // env or of the test's own environment): an end that leaves a directory or a file open that it
   // should have closed, or a signal's disposition or the signal mask other than it found them,
-  // ends with 125 instead and says why on standard error.
+  // ends with 124 instead and says why on standard error.
   bool exit_checks = false;
 };
 

@@ -74,7 +74,7 @@ class TmuxSession {
     bool hangup_ignored = false;  // SIGHUP ignored, as under nohup: for close_terminal()
     bool log_output = false;      // all the program writes to the terminal, for output_log()
     // The exit checks loaded into the program (RunOptions::exit_checks): an end that leaves a
-    // descriptor open or a signal's disposition other than it found them ends with 125.
+    // descriptor open or a signal's disposition other than it found them ends with 124.
     bool exit_checks = true;
   };
 
