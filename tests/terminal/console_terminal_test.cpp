@@ -35,6 +35,18 @@ char last_paste_switch(const std::string& written) {
   return at == std::string::npos || at + 7 >= written.size() ? 0 : written[at + 7];
 }
 
+// Ends the probe with q and closes its inactive window with another: exit 0, the terminal's
+// modes as they were found.
+void quit_probe(TmuxSession& tmux) {
+  tmux.send_keys({"q"});
+  ASSERT_TRUE(tmux.wait_for_title("(Inactive "));
+  tmux.send_keys({"q"});
+  int code = -1;
+  ASSERT_TRUE(tmux.wait_for_exit(code));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+}
+
 // The probe's row n as the screen holds it.
 std::string probe_row(int n) {
   std::string row = (n < 10 ? "row 0" : "row ") + std::to_string(n);
@@ -333,13 +345,7 @@ TEST_F(ConsoleTerminal, StoppedAndContinuedPutsItsModesBackAndRedraws) {
   EXPECT_EQ(run_program_in("stty", {}, {.arguments = {"-F", tty, "-g"}}).out, modes.out);
   tmux.send_keys({"Enter", "a"});
   ASSERT_TRUE(tmux.wait_for_text("keys: 13 97"));
-  tmux.send_keys({"q"});
-  ASSERT_TRUE(tmux.wait_for_title("(Inactive "));
-  tmux.send_keys({"q"});
-  int code = -1;
-  ASSERT_TRUE(tmux.wait_for_exit(code));
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+  ASSERT_NO_FATAL_FAILURE(quit_probe(tmux));
 }
 
 // A terminal that goes away without a hang-up signal reaching the program (it ignores SIGHUP,
@@ -421,13 +427,7 @@ TEST_F(ConsoleTerminal, TheTerminalsModesAndTitleStayAsFound) {
     EXPECT_EQ(tmux.title(), kProbeTitle);
     EXPECT_EQ(last_paste_switch(tmux.output_log()), 'h');
   }
-  tmux.send_keys({"q"});
-  ASSERT_TRUE(tmux.wait_for_title("(Inactive "));
-  tmux.send_keys({"q"});
-  int code = -1;
-  ASSERT_TRUE(tmux.wait_for_exit(code));
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(tmux.stty_after(), tmux.stty_before());
+  ASSERT_NO_FATAL_FAILURE(quit_probe(tmux));
   EXPECT_EQ(tmux.display(modes), "1 1");
   EXPECT_EQ(tmux.title(), "the shell");
   EXPECT_EQ(last_paste_switch(tmux.output_log()), 'l');

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -269,16 +270,22 @@ TEST_F(PindravoTerminal, WhatIsNoKeyChangesNothing) {
   start(tmux);
   const pid_t pid = tmux.program_pid();
   if (!system_calls_shown(pid)) GTEST_SKIP() << "/proc shows no system calls of the program";
+  // Sends each sequence, and once the program has read it whole and sleeps again, checks.
+  auto send_each = [&](const std::function<void()>& check) {
+    for (const std::string& bytes : no_keys) {
+      SCOPED_TRACE(bytes.substr(1));
+      long long before = bytes_read(pid);
+      tmux.send_bytes(bytes);
+      ASSERT_TRUE(has_read(pid, before + static_cast<long long>(bytes.size())));
+      ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
+      check();
+    }
+  };
   const std::string settings = tmux.screen();
-  for (const std::string& bytes : no_keys) {
-    SCOPED_TRACE(bytes.substr(1));
-    long long before = bytes_read(pid);
-    tmux.send_bytes(bytes);
-    ASSERT_TRUE(has_read(pid, before + static_cast<long long>(bytes.size())));
-    ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
+  send_each([&] {
     EXPECT_EQ(tmux.screen(), settings);
     EXPECT_TRUE(cursor_at(tmux, 30, 12));
-  }
+  });
   tmux.send_keys({"3"});
   ASSERT_TRUE(cursor_at(tmux, 25, 12));
   for (const std::string& bytes : no_keys) tmux.send_bytes(bytes);
@@ -290,14 +297,7 @@ TEST_F(PindravoTerminal, WhatIsNoKeyChangesNothing) {
   tmux.send_keys({"Escape"});
   ASSERT_TRUE(tmux.wait_for_title(kInactive));
   ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
-  for (const std::string& bytes : no_keys) {
-    SCOPED_TRACE(bytes.substr(1));
-    long long before = bytes_read(pid);
-    tmux.send_bytes(bytes);
-    ASSERT_TRUE(has_read(pid, before + static_cast<long long>(bytes.size())));
-    ASSERT_TRUE(sleeps_in(pid, kSysPpoll));
-    EXPECT_EQ(tmux.display("#{pane_dead}"), "0");
-  }
+  send_each([&] { EXPECT_EQ(tmux.display("#{pane_dead}"), "0"); });
   EXPECT_EQ(close_window(tmux), 0);
   EXPECT_EQ(read_file(dir / "data" / "OVERVIEW.PCD"), "");
 }
